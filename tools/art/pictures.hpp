@@ -1,0 +1,21 @@
+// The game's three built-in pictures and their palettes.
+#pragma once
+
+#include "image.hpp"
+
+namespace art {
+
+// Playfield background, 400 x 300.
+extern const Palette field_palette;
+Indexed make_field();
+
+// Character sheet, 192 x 384: 3 x 6 cells of 64 x 64 (see sheet.cpp).
+extern const Palette sheet_palette;
+constexpr int cell_size = 64;
+Indexed make_sheet();
+
+// Program icon, 32 x 32, standard Windows 16-colour palette.
+extern const Palette icon_palette;
+Indexed make_icon();
+
+}  // namespace art
