@@ -300,12 +300,12 @@ void tufts(Figure& f, int player, Vec top, Vec up, Vec fwd) {
 // Crouched fighting stance, fists up before the face.
 Figure stance(int player) {
     Figure f;
+    f.group(0.8f).limb(27, 34, 39, 39, 4, 3.5f).limb(39, 39, 48, 28, 3.5f, 3.5f).ball(50, 25, 5.5f, 5.5f);  // far arm, behind
     f.group(0.78f).limb(26, 45, 19, 52, 5, 4.5f).limb(19, 52, 17, 57, 4.5f, 4).ball(15, 59, 6, 3);  // far leg
     f.group().limb(36, 45, 44, 51, 5, 4.5f).limb(44, 51, 45, 57, 4.5f, 4).ball(48, 59, 6, 3);      // near leg
     f.group().ball(31, 39, 12, 10.5f, -10);                                                         // body
     f.group().ball(32, 21, 13, 12);                                                                 // head
     tufts(f, player, {30, 10}, {0, -1}, {1, 0});
-    f.group(0.8f).limb(27, 34, 39, 39, 4, 3.5f).limb(39, 39, 48, 28, 3.5f, 3.5f).ball(50, 25, 5.5f, 5.5f);  // far arm
     f.group().limb(35, 37, 44, 45, 4, 3.5f).limb(44, 45, 51, 39, 3.5f, 3.5f).ball(53, 36, 6, 6);           // near arm
     // Face: angry brow, eye, mouth.
     f.mark(34, 14, 41, 17, darkest).mark(35, 15, 40, 17, darkest);
@@ -332,18 +332,18 @@ Figure strike(int player) {
     return f;
 }
 
-// Thrown flat, head first to the left, face up, limbs trailing.
+// Thrown flat, head first to the left, face up, arms and legs trailing.
 Figure knocked(int player) {
     Figure f;
-    f.group(0.72f).limb(27, 32, 35, 25, 3.5f, 3.5f).limb(35, 25, 41, 22, 3.5f, 3.2f).ball(43, 21, 4.5f, 4.5f);  // far arm
-    f.group(0.78f).limb(40, 36, 50, 31, 5, 4.5f).limb(50, 31, 56, 29, 4.5f, 4).ball(58, 26, 3, 5.5f);           // far leg
-    f.group().limb(40, 42, 50, 45, 5, 4.5f).limb(50, 45, 56, 43, 4.5f, 4).ball(58, 40, 3, 5.5f);               // near leg
-    f.group().ball(32, 39, 11, 9.5f, 5);                                                                         // body
-    f.group().ball(18, 37, 12, 13);                                                                              // head
-    tufts(f, player, {8, 32}, {-0.8f, -0.6f}, {0.6f, -0.8f});
-    f.group().limb(26, 44, 33, 51, 3.5f, 3.5f).limb(33, 51, 41, 52, 3.5f, 3.2f).ball(43, 52, 4.5f, 4.5f);        // near arm
+    f.group(0.72f).limb(27, 34, 35, 29, 3.5f, 3.5f).limb(35, 29, 42, 27, 3.5f, 3.2f).ball(45, 26, 4.5f, 4.5f);  // far arm
+    f.group(0.78f).limb(40, 37, 50, 35, 5, 4.5f).limb(50, 35, 56, 34, 4.5f, 4).ball(58, 31, 3, 5.5f);           // far leg
+    f.group().limb(40, 43, 50, 45, 5, 4.5f).limb(50, 45, 56, 46, 4.5f, 4).ball(58, 43, 3, 5.5f);               // near leg
+    f.group().ball(32, 40, 11.5f, 9, 3);                                                                        // body
+    f.group().ball(17, 38, 12, 12.5f);                                                                           // head
+    tufts(f, player, {9, 31}, {-0.8f, -0.6f}, {0.6f, -0.8f});
+    f.group().limb(27, 45, 34, 50, 3.5f, 3.5f).limb(34, 50, 41, 52, 3.5f, 3.2f).ball(44, 52, 4.5f, 4.5f);        // near arm
     // Dazed x eye and an open mouth, on the upturned face.
-    f.mark(13, 27, 16, 30, outline).mark(16, 27, 13, 30, outline).mark(23, 28, 24, 28, outline).mark(23, 29, 24, 29, outline);
+    f.mark(14, 28, 17, 31, outline).mark(17, 28, 14, 31, outline).mark(23, 29, 25, 29, outline).mark(23, 30, 25, 30, outline);
     return f;
 }
 
