@@ -297,6 +297,14 @@ void tufts(Figure& f, int player, Vec top, Vec up, Vec fwd) {
     }
 }
 
+// A determined face looking right, on a head centred at (x, y): heavy
+// brow, dark eye with a glint, set mouth.
+void face(Figure& f, float x, float y) {
+    f.mark(x + 2, y - 7, x + 9, y - 4, darkest).mark(x + 3, y - 6, x + 8, y - 4, darkest);
+    f.mark(x + 6, y - 3, x + 6, y, outline).mark(x + 7, y - 3, x + 7, y, outline).dot(x + 7, y - 2, highlight);
+    f.mark(x + 6, y + 6, x + 10, y + 6, darkest).dot(x + 5, y + 5, darkest);
+}
+
 // Crouched fighting stance, fists up before the face.
 Figure stance(int player) {
     Figure f;
@@ -307,10 +315,7 @@ Figure stance(int player) {
     f.group().ball(32, 21, 13, 12);                                                                 // head
     tufts(f, player, {30, 10}, {0, -1}, {1, 0});
     f.group().limb(35, 37, 44, 45, 4, 3.5f).limb(44, 45, 51, 39, 3.5f, 3.5f).ball(53, 36, 6, 6);           // near arm
-    // Face: angry brow, eye, mouth.
-    f.mark(34, 14, 41, 17, darkest).mark(35, 15, 40, 17, darkest);
-    f.mark(38, 18, 38, 21, outline).mark(39, 18, 39, 21, outline).dot(39, 19, highlight);
-    f.mark(38, 27, 42, 27, darkest).dot(37, 26, darkest);
+    face(f, 32, 21);
     return f;
 }
 
@@ -328,7 +333,7 @@ Figure strike(int player) {
     f.group().limb(43, 26, 51, 26, 2.6f, 2.8f);                                                               // thumb over it
     // Knuckle creases, face.
     f.mark(53, 30, 58, 30, darkest).mark(53, 35, 57, 35, darkest).mark(52, 39, 55, 39, darkest);
-    f.mark(30, 18, 36, 20, darkest).mark(34, 21, 35, 22, outline).mark(33, 28, 36, 27, darkest);
+    face(f, 27, 22);
     return f;
 }
 
