@@ -1,0 +1,39 @@
+# Two commands: `make run` builds and starts the game, `make test` builds and
+# runs every test (also under AddressSanitizer and UBSan). Both install any
+# missing Debian package first.
+
+BUILD      := build
+ASAN_BUILD := build-asan
+JOBS       ?= $(shell nproc)
+
+.PHONY: run test deps build build-asan bench assets clean
+
+run: build
+	./$(BUILD)/petaricons
+
+test: build build-asan
+	cd $(BUILD) && ctest --output-on-failure -j1
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+# Benchmarks need a display; they run under their own Xvfb.
+bench: build
+	bench/run-benchmarks.sh $(BUILD)
+
+# Regenerates the pictures and sounds under assets/ with our own tools.
+assets: build
+	./$(BUILD)/tools/art/make_art assets
+	./$(BUILD)/tools/audio/make_sounds assets
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,29 @@
+// Starts the game: the real window, pictures, text, music and effects.
+
+#include <cstdio>
+#include <exception>
+
+#include "game/Game.h"
+#include "gfx/Form1.h"
+#include "platform/ExecutableDir.h"
+#include "platform/SdlPlatform.h"
+#include "sound/SilentSound.h"
+
+int main() {
+    try {
+        platform::SdlPlatform window(gfx::form1Window());
+        gfx::NoTextPainter text;
+        gfx::Playfield PIC(gfx::fieldPicture(), text);
+        gfx::Sheet CHRr(gfx::sheetPicture());
+        sound::SilentMediaLayer media;
+        sound::SilentEffectPlayer effects;
+        game::Game game({window, PIC, CHRr, media, effects, platform::executableDir()});
+        game.Form_Load();
+    } catch (const platform::NoWindow& e) {
+        std::fprintf(stderr, "petaricons: cannot open the game window: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "petaricons: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The game itself: start-up, the endless title-and-match loop, and every
+// procedure it runs. All of them share one GameState.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/GameState.h"
+#include "gfx/Playfield.h"
+#include "gfx/Poses.h"
+#include "gfx/Sheet.h"
+#include "platform/Platform.h"
+#include "sound/EffectPlayer.h"
+#include "sound/MediaLayer.h"
+
+namespace game {
+
+struct Services {
+    platform::Platform& platform;
+    gfx::Playfield& PIC;
+    gfx::Sheet& CHRr;
+    sound::MediaLayer& media;
+    sound::EffectPlayer& effects;
+    std::string exeDir;  // where the sound effects lie
+};
+
+class Game final : public platform::WindowEvents {
+public:
+    explicit Game(Services services);
+
+    // Start-up, then the loop. Leaves only through the process exit.
+    [[noreturn]] void Form_Load();
+
+    // The window's event procedures, run inside the event pump.
+    void Form_Unload(std::int16_t& Cancel) override;
+    void Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift) override;
+    void Form_KeyUp(std::int16_t KeyCode, std::int16_t Shift) override;
+
+    // Frame pacing: presents, then pumps events until the tick counter has
+    // passed baseTick + WA.
+    void WAIT(std::int32_t WA);
+    // The duel window of one round.
+    void WAI(std::int32_t WA);
+    // The title menu; returns when a match is chosen.
+    void TitleN();
+    // The round's judgement, and the two victory banners.
+    void Han();
+    void win1();
+    void win2();
+    // Both life bars.
+    void life();
+    // The tune (0 start, 1 stop, 2 keep looping) and the sound effects.
+    void Bgm(std::int16_t command);
+    void PlayWav(std::string_view name);
+
+    GameState& state() { return st_; }
+    const GameState& state() const { return st_; }
+
+private:
+    void setTimeBase();
+    void present();
+    void playMatch();
+    int drawRange(int count, int offset);  // floor(r * count) + offset
+    bool oneIn(int n);                     // a chance of one in n
+    // Sleeps on the event queue while the deadline is more than about a
+    // millisecond away, for at most capMs.
+    void restBefore(std::int64_t deadline, int capMs);
+    bool passed(std::int64_t deadline);
+    // Draws a character centred at (x, y) in the given sheet cell.
+    void drawCharacter(int x, int y, gfx::SheetCell cell);
+    bool strikeLands() const;
+    void showBanner(std::string_view text);
+
+    GameState st_;
+    Services io_;
+};
+
+}  // namespace game

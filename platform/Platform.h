@@ -1,0 +1,59 @@
+#pragma once
+// The one seam between the game and the machine: the window, its events,
+// the clock, the random source and the process exit. The game talks only to
+// this interface; SdlPlatform runs it for real, ScriptedPlatform in tests.
+
+#include <cstdint>
+
+#include "platform/Image.h"
+
+namespace platform {
+
+// The window's event procedures. They run only inside pumpEvents().
+class WindowEvents {
+public:
+    virtual void Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift) = 0;
+    virtual void Form_KeyUp(std::int16_t KeyCode, std::int16_t Shift) = 0;
+    virtual void Form_Unload(std::int16_t& Cancel) = 0;
+
+protected:
+    ~WindowEvents() = default;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Who receives the window's key and close events.
+    virtual void setWindowEvents(WindowEvents* handlers) = 0;
+
+    // Makes the (hidden until now) window visible, centred on the screen.
+    virtual void showWindow() = 0;
+
+    // The window shows a copy of this frame from now on, repainting it by
+    // itself when uncovered. Only the rows the client area has are shown.
+    virtual void present(const Image& frame) = 0;
+
+    // Dispatches every pending window event to its procedure, in order, and
+    // returns when none is left. Never blocks. May not return at all when a
+    // close request ends the process inside it.
+    virtual void pumpEvents() = 0;
+
+    // Sleeps until a window event is pending or timeoutMs milliseconds have
+    // passed, whichever comes first; dispatches nothing. May wake early.
+    virtual void waitForEvent(int timeoutMs) = 0;
+
+    // Monotonic milliseconds; 64 bits wide, so it never wraps.
+    virtual std::int64_t ticks() = 0;
+
+    // Seeds the random source from the clock. The game does this once.
+    virtual void seedRandom() = 0;
+
+    // A number uniform in [0, 1); never 1.0.
+    virtual double random() = 0;
+
+    // Ends the process at once; never returns to its caller.
+    [[noreturn]] virtual void exitProcess() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/KeyMap.h"
+
+namespace platform {
+
+namespace {
+
+SDL_Surface* loadIcon(std::span<const std::uint8_t> file) {
+    if (file.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+bool isSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
+// With no display SDL falls back to drivers that show nothing; a window
+// there is only real when someone asked for that driver by name.
+bool onRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string_view name(driver);
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested && name == requested;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(const WindowSpec& spec) {
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+        throw NoWindow("no display found (is DISPLAY set?)");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw NoWindow(SDL_GetError());
+    }
+    if (!onRealDisplay()) {
+        SDL_Quit();
+        throw NoWindow("no display found (is DISPLAY set?)");
+    }
+    window_ = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               spec.clientWidth, spec.clientHeight, SDL_WINDOW_HIDDEN);
+    if (!window_) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
+        throw NoWindow(why);
+    }
+    if (SDL_Surface* icon = loadIcon(spec.iconFile)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::showWindow() {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlPlatform::present(const Image& frame) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    const int rows = frame.height() < screen->h ? frame.height() : screen->h;
+    const int cols = frame.width() < screen->w ? frame.width() : screen->w;
+    SDL_ConvertPixels(cols, rows, SDL_PIXELFORMAT_RGB24, frame.row(0), static_cast<int>(frame.pitch()),
+                      screen->format->format, screen->pixels, screen->pitch);
+    SDL_UpdateWindowSurface(window_);
+    framePresented_ = true;
+}
+
+void SdlPlatform::repaint() {
+    // The window surface still holds the last presented frame.
+    if (framePresented_) SDL_UpdateWindowSurface(window_);
+}
+
+void SdlPlatform::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) dispatch(event);
+}
+
+void SdlPlatform::dispatch(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (handlers_) {
+                handlers_->Form_KeyDown(gameKeyCode(event.key.keysym),
+                                        static_cast<std::int16_t>(event.key.keysym.mod));
+            }
+            break;
+        case SDL_KEYUP:
+            if (handlers_) {
+                handlers_->Form_KeyUp(gameKeyCode(event.key.keysym),
+                                      static_cast<std::int16_t>(event.key.keysym.mod));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                repaint();
+            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE && handlers_) {
+                std::int16_t cancel = 0;
+                handlers_->Form_Unload(cancel);
+            }
+            break;
+        case SDL_QUIT:  // also what SIGTERM and Ctrl+C in the terminal become
+            if (handlers_) {
+                std::int16_t cancel = 0;
+                handlers_->Form_Unload(cancel);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::waitForEvent(int timeoutMs) {
+    if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+std::int64_t SdlPlatform::ticks() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+
+void SdlPlatform::seedRandom() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    random_.seed(static_cast<std::uint64_t>(now) ^ SDL_GetPerformanceCounter());
+}
+
+double SdlPlatform::random() { return random_.next(); }
+
+void SdlPlatform::exitProcess() {
+    SDL_Quit();
+    std::_Exit(0);
+}
+
+}  // namespace platform
