@@ -42,8 +42,10 @@ GameHarness::GameHarness(std::int64_t startTick)
       CHRr(testSheetPicture()),
       game({platform, PIC, CHRr, media, effects, "/opt/petaricons"}) {
     PIC.setRecording(true);
+    platform.setWindowEvents(&game);  // also for tests that call a wait directly
     platform.onPresent = [this](const platform::ScriptedPlatform::Present& p) {
         frames.push_back({p.tick, PIC.drawn()});
+        if (onFrame) onFrame(frames.back());
     };
 }
 

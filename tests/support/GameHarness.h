@@ -3,6 +3,7 @@
 // with every presented frame written down the way a player would see it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     RecordingEffects effects;
     game::Game game;
     std::vector<Frame> frames;
+    // Called after each presented frame is written down; a test may script
+    // events here or change the state.
+    std::function<void(const Frame&)> onFrame;
 
     game::GameState& st() { return game.state(); }
 };
