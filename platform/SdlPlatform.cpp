@@ -58,16 +58,19 @@ SdlPlatform::SdlPlatform(const WindowSpec& spec) {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         throw NoWindow("no display found (is DISPLAY set?)");
     }
-    // The window surface in plain memory, put on screen by the window system:
-    // SDL's default puts it behind a GL renderer, which recreates the window
-    // on first use and may tie presenting to the display's refresh.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw NoWindow(SDL_GetError());
     }
     if (!onRealDisplay()) {
         SDL_Quit();
         throw NoWindow("no display found (is DISPLAY set?)");
+    }
+    // On X11 the window surface lives in shared memory that the X server
+    // copies on present. SDL's default puts it behind a GL renderer instead,
+    // which recreates the window on first use (losing the caption set below)
+    // and may tie presenting to the display's refresh.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     window_ = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                spec.clientWidth, spec.clientHeight, SDL_WINDOW_HIDDEN);
