@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "gfx/Form1.h"
+#include "gfx/TtfTextPainter.h"
 #include "platform/ExecutableDir.h"
 #include "platform/SdlPlatform.h"
 #include "sound/SilentSound.h"
@@ -12,8 +13,8 @@
 int main() {
     try {
         platform::SdlPlatform window(gfx::form1Window());
-        gfx::NoTextPainter text;
-        gfx::Playfield PIC(gfx::fieldPicture(), text);
+        const auto text = gfx::openGameTextPainter();
+        gfx::Playfield PIC(gfx::fieldPicture(), *text);
         gfx::Sheet CHRr(gfx::sheetPicture());
         sound::SilentMediaLayer media;
         sound::SilentEffectPlayer effects;

@@ -1,13 +1,29 @@
 #include "gfx/Form1.h"
 
+#include <cstddef>
+
+#include "gfx/Pictures.h"
+
+// Generated at build time from assets/ (cmake/EmbedFile.cmake).
+namespace embedded {
+extern const unsigned char field_bmp[];
+extern const std::size_t field_bmp_size;
+extern const unsigned char sheet_bmp[];
+extern const std::size_t sheet_bmp_size;
+extern const unsigned char icon_ico[];
+extern const std::size_t icon_ico_size;
+}  // namespace embedded
+
 namespace gfx {
 
-platform::WindowSpec form1Window() {
-    return {"ペタリコンズ", 400, 297, {}};
-}
+std::span<const std::uint8_t> fieldFile() { return {embedded::field_bmp, embedded::field_bmp_size}; }
+std::span<const std::uint8_t> sheetFile() { return {embedded::sheet_bmp, embedded::sheet_bmp_size}; }
+std::span<const std::uint8_t> iconFile() { return {embedded::icon_ico, embedded::icon_ico_size}; }
 
-platform::Image fieldPicture() { return platform::Image(400, 300, {33, 49, 24}); }
+platform::WindowSpec form1Window() { return {"ペタリコンズ", 400, 297, iconFile()}; }
 
-platform::Image sheetPicture() { return platform::Image(192, 384); }
+platform::Image fieldPicture() { return decodeBitmap(fieldFile()); }
+
+platform::Image sheetPicture() { return decodeBitmap(sheetFile()); }
 
 }  // namespace gfx

@@ -1,6 +1,9 @@
 #pragma once
 // The game window and the pictures built into the program.
 
+#include <cstdint>
+#include <span>
+
 #include "platform/Image.h"
 #include "platform/SdlPlatform.h"
 
@@ -15,5 +18,10 @@ platform::Image fieldPicture();
 
 // The authored half of the character sheet, 192 x 384.
 platform::Image sheetPicture();
+
+// The built-in picture files as the program carries them.
+std::span<const std::uint8_t> fieldFile();
+std::span<const std::uint8_t> sheetFile();
+std::span<const std::uint8_t> iconFile();
 
 }  // namespace gfx

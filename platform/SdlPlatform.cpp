@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +38,20 @@ bool onRealDisplay() {
     return requested && name == requested;
 }
 
+// SDL writes the X11 WM_NAME through the current locale, which garbles a
+// Japanese caption under LANG=C. Written as UTF8_STRING, like _NET_WM_NAME,
+// it reads the same whatever the locale.
+void setX11WindowName(SDL_Window* window, const std::string& utf8) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, info.info.x11.window, XA_WM_NAME, utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+    XFlush(display);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const WindowSpec& spec) {
@@ -48,6 +65,13 @@ SdlPlatform::SdlPlatform(const WindowSpec& spec) {
         SDL_Quit();
         throw NoWindow("no display found (is DISPLAY set?)");
     }
+    // On X11 the window surface lives in shared memory that the X server
+    // copies on present. SDL's default puts it behind a GL renderer instead,
+    // which recreates the window on first use (losing the caption set below)
+    // and may tie presenting to the display's refresh.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_ = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                spec.clientWidth, spec.clientHeight, SDL_WINDOW_HIDDEN);
     if (!window_) {
@@ -55,6 +79,8 @@ SdlPlatform::SdlPlatform(const WindowSpec& spec) {
         SDL_Quit();
         throw NoWindow(why);
     }
+    SDL_GetWindowSurface(window_);  // made now, so present() never waits for it
+    setX11WindowName(window_, spec.caption);
     if (SDL_Surface* icon = loadIcon(spec.iconFile)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);

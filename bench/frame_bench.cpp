@@ -1,0 +1,91 @@
+// One knock-back frame as the game draws it: clear, both life bars, the
+// striker and the struck fighter, then present to the real window. The
+// composition and the present are also measured apart, to show the share of
+// each. Needs a display (make bench runs it under Xvfb).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "gfx/Form1.h"
+#include "gfx/LifeBars.h"
+#include "gfx/Playfield.h"
+#include "gfx/Poses.h"
+#include "gfx/Sheet.h"
+#include "platform/SdlPlatform.h"
+
+namespace {
+
+struct Scene {
+    platform::SdlPlatform window{gfx::form1Window()};
+    gfx::NoTextPainter text;
+    gfx::Playfield PIC{gfx::fieldPicture(), text};
+    gfx::Sheet CHRr{gfx::sheetPicture()};
+    int x2 = 200;
+
+    Scene() {
+        CHRr.buildMirroredHalf();
+        window.showWindow();
+        CHRr.makePermanent();
+        window.pumpEvents();
+    }
+
+    // Player 1 at (150, 120) has struck; player 2 flies right from x 200.
+    void compose() {
+        x2 = x2 >= 400 ? 200 : x2 + 5;
+        PIC.clear();
+        gfx::drawLifeBars(PIC, 85, 70);
+        const gfx::SheetCell striker = gfx::pose::striking1(0), struck = gfx::pose::knocked2(0);
+        PIC.drawCell(CHRr, 150 - 32, 120 - 32, striker.sx, striker.sy);
+        PIC.drawCell(CHRr, x2 - 32, 150 - 32, struck.sx, struck.sy);
+    }
+};
+
+Scene* scene() {
+    static std::unique_ptr<Scene> made = [] {
+        try {
+            return std::make_unique<Scene>();
+        } catch (const platform::NoWindow& e) {
+            std::fprintf(stderr, "frame_bench: no window: %s\n", e.what());
+            return std::unique_ptr<Scene>();
+        }
+    }();
+    return made.get();
+}
+
+void BM_Composition(benchmark::State& state) {
+    Scene* s = scene();
+    if (!s) return state.SkipWithError("no display");
+    for (auto _ : state) {
+        s->compose();
+        benchmark::DoNotOptimize(s->PIC.image().bytes().data());
+    }
+}
+
+void BM_Present(benchmark::State& state) {
+    Scene* s = scene();
+    if (!s) return state.SkipWithError("no display");
+    s->compose();
+    for (auto _ : state) s->window.present(s->PIC.image());
+}
+
+void BM_KnockBackFrame(benchmark::State& state) {
+    Scene* s = scene();
+    if (!s) return state.SkipWithError("no display");
+    for (auto _ : state) {
+        s->compose();
+        s->window.present(s->PIC.image());
+    }
+}
+
+constexpr int kRepetitions = 15;
+
+}  // namespace
+
+BENCHMARK(BM_Composition)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KnockBackFrame)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

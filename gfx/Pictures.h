@@ -1,0 +1,19 @@
+#pragma once
+// Decoding the built-in pictures (SDL side).
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+#include "platform/Image.h"
+
+namespace gfx {
+
+struct BadPicture : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A BMP file's pixels as 8-bit RGB, whatever its depth and palette.
+platform::Image decodeBitmap(std::span<const std::uint8_t> file);
+
+}  // namespace gfx
