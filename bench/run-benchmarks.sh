@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a build folder under a private Xvfb.
+# Runs every benchmark program of a build folder under a private Xvfb, then
+# measures the real game's CPU use on the title screen.
 set -euo pipefail
 build=${1:-build}
-source "$(dirname "$0")/../tests/e2e/lib.sh"
+here=$(dirname "$0")
+source "$here/../tests/e2e/lib.sh"
 start_display
 for b in "$build"/bench/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b"
 done
+echo "== title screen"
+SDL_AUDIODRIVER=dummy "$here/title_cpu.sh" "$build/petaricons" 5
