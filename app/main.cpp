@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "game/Game.h"
 #include "gfx/Form1.h"
 #include "platform/ExecutableDir.h"
 #include "platform/SdlPlatform.h"
-#include "sound/SilentSound.h"
+#include "sound/GameSound.h"
 
 int main() {
     try {
@@ -15,9 +16,9 @@ int main() {
         gfx::NoTextPainter text;
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
-        sound::SilentMediaLayer media;
-        sound::SilentEffectPlayer effects;
-        game::Game game({window, PIC, CHRr, media, effects, platform::executableDir()});
+        const std::string exeDir = platform::executableDir();
+        sound::GameSound sound(exeDir);
+        game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
         game.Form_Load();
     } catch (const platform::NoWindow& e) {
         std::fprintf(stderr, "petaricons: cannot open the game window: %s\n", e.what());

@@ -1,0 +1,41 @@
+#pragma once
+// The audio device, opened through SDL2_mixer for the tune and the effects,
+// and closed again when this goes away.
+
+#include <memory>
+#include <stdexcept>
+
+namespace sound {
+
+struct NoAudioDevice : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class MixerDevice {
+public:
+    // Music is mixed at this volume (of 128). SDL_mixer's FluidSynth backend
+    // sets the synthesiser's gain to 1.2 x volume / 128, six times
+    // fluidsynth's own default at full volume, which clips hard. At 24 the
+    // tune peaks near -10 dBFS with TimGM6mb (about -5 with FluidR3), so it
+    // never clips alone and leaves room for an effect on top of it.
+    static constexpr int kMusicVolume = 24;
+    // Effects are written near full scale; at 88 they peak near -4 dBFS and
+    // a strike over the loudest note of the tune still stays under full
+    // scale, while sounding about 10 dB above the tune.
+    static constexpr int kEffectVolume = 88;
+
+    // Opens the device; throws NoAudioDevice with SDL's reason if it cannot.
+    static std::unique_ptr<MixerDevice> open();
+    ~MixerDevice();
+    MixerDevice(const MixerDevice&) = delete;
+    MixerDevice& operator=(const MixerDevice&) = delete;
+
+    // Whether SDL_mixer has a MIDI synthesiser at all.
+    bool canPlayMidi() const { return canPlayMidi_; }
+
+private:
+    explicit MixerDevice(bool canPlayMidi) : canPlayMidi_(canPlayMidi) {}
+    bool canPlayMidi_;
+};
+
+}  // namespace sound

@@ -1,0 +1,57 @@
+#pragma once
+// The tune's media layer over SDL2_mixer: understands the command texts of
+// MediaCommand.h and keeps at most one tune open, as SDL_mixer has one
+// music stream. Needs an open MixerDevice.
+
+#include <memory>
+#include <string>
+
+#include "sound/MediaCommand.h"
+#include "sound/MediaError.h"
+#include "sound/MediaLayer.h"
+#include "sound/UserNotice.h"
+
+typedef struct _Mix_Music Mix_Music;
+
+namespace sound {
+
+class MixerMediaLayer final : public MediaLayer {
+public:
+    // exeDir: where a bare tune name is looked for after the working
+    // directory. musicTrouble: said once when a found tune cannot be loaded
+    // (in practice, no usable soundfont); shared with whoever already
+    // warned about the soundfont, so the user hears of it only once.
+    MixerMediaLayer(std::string exeDir, OnceNotice& musicTrouble);
+    ~MixerMediaLayer() override;
+    MixerMediaLayer(const MixerMediaLayer&) = delete;
+    MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
+
+    std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
+    // On failure, one line on stderr names the command and the reason.
+    bool execute(std::string_view command) override;
+
+private:
+    // Where the open tune stands, as far as the commands can tell.
+    enum class Position { Start, Within, End };
+
+    MediaError run(const MediaCommand& command, char* reply, std::uint32_t replyLength);
+    MediaError open(std::string_view file, std::string_view alias);
+    MediaError play();
+    MediaError status(char* reply, std::uint32_t replyLength);
+    MediaError seekToStart();
+    MediaError stop();
+    MediaError close();
+    bool sounding();
+
+    struct FreeMusic {
+        void operator()(Mix_Music* music) const;
+    };
+
+    std::string exeDir_;
+    OnceNotice& musicTrouble_;
+    std::string alias_;
+    std::unique_ptr<Mix_Music, FreeMusic> music_;
+    Position position_ = Position::Start;
+};
+
+}  // namespace sound
