@@ -12,7 +12,7 @@
 
 namespace sound {
 
-GameSound::GameSound(std::string exeDir) {
+GameSound::GameSound(std::string exeDir, std::span<const std::string_view> soundFonts) {
     try {
         device_ = MixerDevice::open();
     } catch (const NoAudioDevice& e) {
@@ -22,11 +22,11 @@ GameSound::GameSound(std::string exeDir) {
         return;
     }
     if (device_->canPlayMidi()) {
-        chooseSoundFont();
+        chooseSoundFont(soundFonts);
     } else {
         musicTrouble_.tell("SDL2_mixer has no MIDI synthesiser here; the game runs without music");
     }
-    media_ = std::make_unique<MixerMediaLayer>(std::move(exeDir), musicTrouble_);
+    media_ = std::make_unique<MixerMediaLayer>(*device_, std::move(exeDir), musicTrouble_);
     effects_ = std::make_unique<MixerEffectPlayer>();
 }
 
@@ -36,18 +36,18 @@ GameSound::~GameSound() {
     device_.reset();
 }
 
-void GameSound::chooseSoundFont() {
+void GameSound::chooseSoundFont(std::span<const std::string_view> candidates) {
     const char* user = SDL_getenv("SDL_SOUNDFONTS");
     const bool forced = SDL_GetHintBoolean("SDL_FORCE_SOUNDFONTS", SDL_FALSE);
-    const SoundFontChoice choice = sound::chooseSoundFont(user ? user : "", forced, kSoundFontCandidates, isReadableFile);
+    const SoundFontChoice choice = sound::chooseSoundFont(user ? user : "", forced, candidates, isReadableFile);
     switch (choice.source) {
         case SoundFontChoice::Source::User: break;  // SDL_mixer reads it itself
         case SoundFontChoice::Source::Ours: Mix_SetSoundFonts(choice.path.c_str()); break;
         case SoundFontChoice::Source::None:
             musicTrouble_.tell(
-                "no General MIDI soundfont found, so the game runs without music; "
-                "install one (sudo apt-get install timgm6mb-soundfont) or name one in "
-                "SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1");
+                "no General MIDI soundfont found, so there may be no music; install one "
+                "(sudo apt-get install timgm6mb-soundfont) or name one in SDL_SOUNDFONTS "
+                "with SDL_FORCE_SOUNDFONTS=1");
             break;
     }
 }

@@ -4,10 +4,13 @@
 // device. Missing soundfonts leave the effects and cost only the music.
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "sound/EffectPlayer.h"
 #include "sound/MediaLayer.h"
+#include "sound/SoundFontChoice.h"
 #include "sound/UserNotice.h"
 
 namespace sound {
@@ -16,8 +19,10 @@ class MixerDevice;
 
 class GameSound {
 public:
-    // exeDir: the directory of the running executable.
-    explicit GameSound(std::string exeDir);
+    // exeDir: the directory of the running executable. soundFonts: where
+    // to look for a General MIDI soundfont, in order of preference.
+    explicit GameSound(std::string exeDir,
+                       std::span<const std::string_view> soundFonts = kSoundFontCandidates);
     ~GameSound();
 
     MediaLayer& media() { return *media_; }
@@ -25,7 +30,7 @@ public:
     bool hasDevice() const { return device_ != nullptr; }
 
 private:
-    void chooseSoundFont();
+    void chooseSoundFont(std::span<const std::string_view> candidates);
 
     OnceNotice musicTrouble_;
     std::unique_ptr<MixerDevice> device_;  // outlives the two below

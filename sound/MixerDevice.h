@@ -2,6 +2,8 @@
 // The audio device, opened through SDL2_mixer for the tune and the effects,
 // and closed again when this goes away.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -33,9 +35,19 @@ public:
     // Whether SDL_mixer has a MIDI synthesiser at all.
     bool canPlayMidi() const { return canPlayMidi_; }
 
+    // The output's sample frames per second.
+    int rate() const { return rate_; }
+    // Sample frames mixed since the device opened: the audio clock.
+    std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
+
 private:
-    explicit MixerDevice(bool canPlayMidi) : canPlayMidi_(canPlayMidi) {}
-    bool canPlayMidi_;
+    MixerDevice() = default;
+    static void countFrames(void* device, std::uint8_t* stream, int bytes);
+
+    bool canPlayMidi_ = false;
+    int rate_ = 0;
+    int bytesPerFrame_ = 0;
+    std::atomic<std::uint64_t> framesMixed_{0};
 };
 
 }  // namespace sound

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "sound/MidiLength.h"
+#include "sound/MixerDevice.h"
 #include "sound/TuneLocation.h"
 
 namespace sound {
@@ -18,8 +20,8 @@ constexpr char kStopped[] = "stopped";
 
 void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
-MixerMediaLayer::MixerMediaLayer(std::string exeDir, OnceNotice& musicTrouble)
-    : exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
+MixerMediaLayer::MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
+    : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
 
 MixerMediaLayer::~MixerMediaLayer() {
     if (music_) close();
@@ -67,11 +69,21 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     music_.reset(music);
     alias_ = alias;
     position_ = Position::Start;
+    lengthFrames_.reset();
+    if (const auto seconds = midiFileLengthSeconds(*path)) {
+        lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
+    }
     return MediaOk;
 }
 
+bool MixerMediaLayer::playedToItsEnd() const {
+    if (!Mix_PlayingMusic()) return true;
+    if (!lengthFrames_ || Mix_PausedMusic()) return false;
+    return device_.framesMixed() - startFrame_ >= *lengthFrames_;
+}
+
 bool MixerMediaLayer::sounding() {
-    if (position_ == Position::Within && !Mix_PlayingMusic()) position_ = Position::End;
+    if (position_ == Position::Within && playedToItsEnd()) position_ = Position::End;
     return position_ == Position::Within && !Mix_PausedMusic();
 }
 
@@ -80,10 +92,14 @@ MediaError MixerMediaLayer::play() {
     switch (position_) {
         case Position::Start:
             if (Mix_PlayMusic(music_.get(), 1) != 0) return CannotLoadTune;
+            // Read after the start: should a buffer be mixed in between, the
+            // end is seen one buffer late rather than the tune cut short.
+            startFrame_ = device_.framesMixed();
             position_ = Position::Within;
             break;
         case Position::Within:  // stopped part-way: carry on from there
             Mix_ResumeMusic();
+            startFrame_ += device_.framesMixed() - pausedAtFrame_;
             break;
         case Position::End:  // nothing left to play until a seek
             break;
@@ -106,7 +122,9 @@ MediaError MixerMediaLayer::seekToStart() {
 }
 
 MediaError MixerMediaLayer::stop() {
-    if (sounding()) Mix_PauseMusic();
+    if (!sounding()) return MediaOk;
+    Mix_PauseMusic();
+    pausedAtFrame_ = device_.framesMixed();
     return MediaOk;
 }
 

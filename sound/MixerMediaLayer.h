@@ -1,9 +1,13 @@
 #pragma once
 // The tune's media layer over SDL2_mixer: understands the command texts of
 // MediaCommand.h and keeps at most one tune open, as SDL_mixer has one
-// music stream. Needs an open MixerDevice.
+// music stream. The tune counts as ended once the device has mixed as much
+// of it as the MIDI file lasts, so it can start again at once rather than
+// after the synthesiser's silent tail.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sound/MediaCommand.h"
@@ -15,13 +19,15 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace sound {
 
+class MixerDevice;
+
 class MixerMediaLayer final : public MediaLayer {
 public:
     // exeDir: where a bare tune name is looked for after the working
     // directory. musicTrouble: said once when a found tune cannot be loaded
     // (in practice, no usable soundfont); shared with whoever already
     // warned about the soundfont, so the user hears of it only once.
-    MixerMediaLayer(std::string exeDir, OnceNotice& musicTrouble);
+    MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble);
     ~MixerMediaLayer() override;
     MixerMediaLayer(const MixerMediaLayer&) = delete;
     MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
@@ -42,16 +48,21 @@ private:
     MediaError stop();
     MediaError close();
     bool sounding();
+    bool playedToItsEnd() const;
 
     struct FreeMusic {
         void operator()(Mix_Music* music) const;
     };
 
+    const MixerDevice& device_;
     std::string exeDir_;
     OnceNotice& musicTrouble_;
     std::string alias_;
     std::unique_ptr<Mix_Music, FreeMusic> music_;
     Position position_ = Position::Start;
+    std::optional<std::uint64_t> lengthFrames_;  // when the file's length is known
+    std::uint64_t startFrame_ = 0;               // the audio clock when the tune began, less any pause
+    std::uint64_t pausedAtFrame_ = 0;
 };
 
 }  // namespace sound
