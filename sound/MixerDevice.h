@@ -18,12 +18,12 @@ public:
     // Music is mixed at this volume (of 128). SDL_mixer's FluidSynth backend
     // sets the synthesiser's gain to 1.2 x volume / 128, six times
     // fluidsynth's own default at full volume, which clips hard. At 24 the
-    // tune peaks near -10 dBFS with TimGM6mb (about -5 with FluidR3), so it
-    // never clips alone and leaves room for an effect on top of it.
+    // tune peaks at -9.7 dBFS with TimGM6mb (-4.6 with FluidR3), so it never
+    // clips alone and leaves room for an effect on top of it.
     static constexpr int kMusicVolume = 24;
-    // Effects are written near full scale; at 88 they peak near -4 dBFS and
-    // a strike over the loudest note of the tune still stays under full
-    // scale, while sounding about 10 dB above the tune.
+    // Effects are written near full scale; at 88 they peak near -4 dBFS, so
+    // a strike on the tune's loudest note still stays under full scale (with
+    // TimGM6mb), and their RMS lies 8 to 9 dB above the tune's.
     static constexpr int kEffectVolume = 88;
 
     // Opens the device; throws NoAudioDevice with SDL's reason if it cannot.

@@ -71,6 +71,7 @@ TEST_F(GameSoundTest, AForcedUserSoundFontIsRespected) {
     const std::string_view none[] = {"/nonexistent/a.sf2"};
     testing::internal::CaptureStderr();
     sound::GameSound sound(exeDir(), none);
+    EXPECT_STREQ(Mix_GetSoundFonts(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
     EXPECT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
