@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "game/Game.h"
 #include "gfx/Form1.h"
 #include "gfx/TtfTextPainter.h"
 #include "platform/ExecutableDir.h"
 #include "platform/SdlPlatform.h"
-#include "sound/SilentSound.h"
+#include "sound/GameSound.h"
 
 int main() {
     try {
@@ -16,9 +17,9 @@ int main() {
         const auto text = gfx::openGameTextPainter();
         gfx::Playfield PIC(gfx::fieldPicture(), *text);
         gfx::Sheet CHRr(gfx::sheetPicture());
-        sound::SilentMediaLayer media;
-        sound::SilentEffectPlayer effects;
-        game::Game game({window, PIC, CHRr, media, effects, platform::executableDir()});
+        const std::string exeDir = platform::executableDir();
+        sound::GameSound sound(exeDir);
+        game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
         game.Form_Load();
     } catch (const platform::NoWindow& e) {
         std::fprintf(stderr, "petaricons: cannot open the game window: %s\n", e.what());

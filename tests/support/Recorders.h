@@ -24,9 +24,12 @@ public:
         return 0;
     };
     bool executeSucceeds = true;
+    // Called with every command, through either entry point, before it is answered.
+    std::function<void(const std::string& command)> onCommand;
 
     std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override {
         commands.emplace_back(command);
+        if (onCommand) onCommand(commands.back());
         std::string text;
         const std::uint32_t code = answer(commands.back(), text);
         if (reply && replyLength > 0) {
@@ -38,6 +41,7 @@ public:
     }
     bool execute(std::string_view command) override {
         commands.emplace_back(command);
+        if (onCommand) onCommand(commands.back());
         return executeSucceeds;
     }
 };

@@ -1,0 +1,21 @@
+#include "sound/MixerEffectPlayer.h"
+
+#include <SDL_mixer.h>
+
+namespace sound {
+
+void MixerEffectPlayer::FreeChunk::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+void MixerEffectPlayer::play(const std::string& path) {
+    auto found = loaded_.find(path);
+    if (found == loaded_.end()) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // A missing or unplayable file stays silent. It is not remembered, so
+        // a file that turns up later is played.
+        if (!chunk) return;
+        found = loaded_.emplace(path, chunk).first;
+    }
+    Mix_PlayChannel(kChannel, found->second.get(), 0);
+}
+
+}  // namespace sound

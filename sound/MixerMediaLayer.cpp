@@ -1,0 +1,139 @@
+#include "sound/MixerMediaLayer.h"
+
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+#include "sound/MidiLength.h"
+#include "sound/MixerDevice.h"
+#include "sound/TuneLocation.h"
+
+namespace sound {
+
+namespace {
+
+// MCI-style mode words: "playing" while the tune sounds, "stopped" otherwise.
+constexpr char kPlaying[] = "playing";
+constexpr char kStopped[] = "stopped";
+
+}  // namespace
+
+void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+
+MixerMediaLayer::MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
+    : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
+
+MixerMediaLayer::~MixerMediaLayer() {
+    if (music_) close();
+}
+
+std::uint32_t MixerMediaLayer::sendString(std::string_view command, char* reply, std::uint32_t replyLength) {
+    if (reply && replyLength > 0) reply[0] = '\0';
+    const std::optional<MediaCommand> parsed = parseMediaCommand(command);
+    if (!parsed) return UnknownCommand;
+    return run(*parsed, reply, replyLength);
+}
+
+bool MixerMediaLayer::execute(std::string_view command) {
+    const std::uint32_t code = sendString(command, nullptr, 0);
+    if (code == MediaOk) return true;
+    tellUser("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
+    return false;
+}
+
+MediaError MixerMediaLayer::run(const MediaCommand& command, char* reply, std::uint32_t replyLength) {
+    if (command.verb == MediaVerb::Open) return open(command.file, command.alias);
+    if (!music_ || !equalsIgnoringCase(command.alias, alias_)) return NotOpen;
+    switch (command.verb) {
+        case MediaVerb::Play: return play();
+        case MediaVerb::Status: return status(reply, replyLength);
+        case MediaVerb::Seek: return seekToStart();
+        case MediaVerb::Stop: return stop();
+        case MediaVerb::Close: return close();
+        case MediaVerb::Open: break;
+    }
+    return UnknownCommand;
+}
+
+MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) {
+    if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
+    const std::optional<std::string> path = locateTune(file, exeDir_);
+    if (!path) return CannotOpenFile;
+    Mix_Music* music = Mix_LoadMUS(path->c_str());
+    if (!music) {
+        // The file is there and readable, so the synthesiser is what failed.
+        musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
+                           "); the game goes on without music");
+        return CannotLoadTune;
+    }
+    music_.reset(music);
+    alias_ = alias;
+    position_ = Position::Start;
+    lengthFrames_.reset();
+    if (const auto seconds = midiFileLengthSeconds(*path)) {
+        lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
+    }
+    return MediaOk;
+}
+
+bool MixerMediaLayer::playedToItsEnd() const {
+    if (!Mix_PlayingMusic()) return true;
+    if (!lengthFrames_ || Mix_PausedMusic()) return false;
+    return device_.framesMixed() - startFrame_ >= *lengthFrames_;
+}
+
+bool MixerMediaLayer::sounding() {
+    if (position_ == Position::Within && playedToItsEnd()) position_ = Position::End;
+    return position_ == Position::Within && !Mix_PausedMusic();
+}
+
+MediaError MixerMediaLayer::play() {
+    if (sounding()) return MediaOk;
+    switch (position_) {
+        case Position::Start:
+            if (Mix_PlayMusic(music_.get(), 1) != 0) return CannotLoadTune;
+            // Read after the start: should a buffer be mixed in between, the
+            // end is seen one buffer late rather than the tune cut short.
+            startFrame_ = device_.framesMixed();
+            position_ = Position::Within;
+            break;
+        case Position::Within:  // stopped part-way: carry on from there
+            Mix_ResumeMusic();
+            startFrame_ += device_.framesMixed() - pausedAtFrame_;
+            break;
+        case Position::End:  // nothing left to play until a seek
+            break;
+    }
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::status(char* reply, std::uint32_t replyLength) {
+    const char* mode = sounding() ? kPlaying : kStopped;
+    const std::size_t size = std::strlen(mode) + 1;
+    if (!reply || replyLength < size) return ReplyTooSmall;
+    std::memcpy(reply, mode, size);
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::seekToStart() {
+    Mix_HaltMusic();
+    position_ = Position::Start;
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::stop() {
+    if (!sounding()) return MediaOk;
+    Mix_PauseMusic();
+    pausedAtFrame_ = device_.framesMixed();
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::close() {
+    Mix_HaltMusic();
+    music_.reset();
+    alias_.clear();
+    position_ = Position::Start;
+    return MediaOk;
+}
+
+}  // namespace sound

@@ -1,0 +1,16 @@
+#include "sound/TuneLocation.h"
+
+#include "sound/ReadableFile.h"
+
+namespace sound {
+
+std::optional<std::string> locateTune(std::string_view name, std::string_view exeDir) {
+    std::string here(name);
+    if (isReadableFile(here)) return here;
+    if (here.find('/') != std::string::npos || exeDir.empty()) return std::nullopt;
+    std::string beside = std::string(exeDir) + '/' + here;
+    if (isReadableFile(beside)) return beside;
+    return std::nullopt;
+}
+
+}  // namespace sound
