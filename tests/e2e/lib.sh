@@ -18,20 +18,26 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a free display number and exports DISPLAY. Xvfb picks the
-# number itself (-displayfd): a lock file in /tmp does not show displays of
-# other sandboxes that share the abstract socket namespace.
+# Starts Xvfb on a free display number and exports DISPLAY. The number is
+# picked at random from a wide range rather than the lowest free one, so a
+# display that another run is still tearing down is not taken over.
 start_display() {
-  local numberFile="$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >"$E2E_TMP/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    if grep -q '^[0-9][0-9]*$' "$numberFile" 2>/dev/null; then
-      export DISPLAY=":$(head -n1 "$numberFile")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+  local n attempt
+  for attempt in $(seq 20); do
+    n=$((200 + RANDOM % 700))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
   done
   fail "no Xvfb display could be started: $(cat "$E2E_TMP/xvfb.log")"
 }
