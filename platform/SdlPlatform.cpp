@@ -54,7 +54,7 @@ void setX11WindowName(SDL_Window* window, const std::string& utf8) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const WindowSpec& spec) {
+SdlPlatform::SdlPlatform(const WindowSpec& look) {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         throw NoWindow("no display found (is DISPLAY set?)");
     }
@@ -72,16 +72,16 @@ SdlPlatform::SdlPlatform(const WindowSpec& spec) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    window_ = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               spec.clientWidth, spec.clientHeight, SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               look.clientWidth, look.clientHeight, SDL_WINDOW_HIDDEN);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
         throw NoWindow(why);
     }
     SDL_GetWindowSurface(window_);  // made now, so present() never waits for it
-    setX11WindowName(window_, spec.caption);
-    if (SDL_Surface* icon = loadIcon(spec.iconFile)) {
+    setX11WindowName(window_, look.caption);
+    if (SDL_Surface* icon = loadIcon(look.iconFile)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }

@@ -30,7 +30,7 @@ struct NoWindow : std::runtime_error {
 
 class SdlPlatform final : public Platform {
 public:
-    explicit SdlPlatform(const WindowSpec& spec);
+    explicit SdlPlatform(const WindowSpec& look);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -20,13 +20,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts Xvfb on a free display number and exports DISPLAY. The number is
 # picked at random from a wide range rather than the lowest free one, so a
-# display that another run is still tearing down is not taken over.
+# display that another run is still tearing down is not taken over. With
+# -noreset the server does not reset when its last client (the readiness
+# probe) disconnects, which would refuse the game's connection meanwhile.
 start_display() {
   local n attempt
   for attempt in $(seq 20); do
     n=$((200 + RANDOM % 700))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
       kill -0 "$XVFB_PID" 2>/dev/null || break
