@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the sound layer.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
