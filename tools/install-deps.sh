@@ -8,7 +8,10 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   timgm6mb-soundfont fonts-vlgothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick sox
+  clang libclang-rt-14-dev valgrind
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
