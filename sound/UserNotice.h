@@ -2,6 +2,8 @@
 // One-line messages to the user on stderr. The game shows no boxes: a sound
 // problem must never stop a duel.
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace sound {
@@ -21,6 +23,22 @@ public:
 
 private:
     bool told_ = false;
+};
+
+// Each distinct message at most once per process: a failure that repeats on
+// every pass of a busy loop is said the first time only, while a different
+// failure is still heard.
+class DistinctNotices {
+public:
+    // Returns whether the line was new (and so was said).
+    bool tell(std::string_view line) {
+        if (!said_.emplace(line).second) return false;
+        tellUser(line);
+        return true;
+    }
+
+private:
+    std::set<std::string, std::less<>> said_;
 };
 
 }  // namespace sound
