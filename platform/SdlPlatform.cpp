@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/DisplayLoss.h"
 #include "platform/KeyMap.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     // and may tie presenting to the display's refresh.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        endGameOnDisplayLoss();
     }
     window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                look.clientWidth, look.clientHeight, SDL_WINDOW_HIDDEN);
