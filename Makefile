@@ -6,7 +6,7 @@ BUILD      := build
 ASAN_BUILD := build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench assets clean
+.PHONY: run test deps build build-asan bench soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -29,6 +29,15 @@ build-asan: deps
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
+
+# Both of these also run in `make test`; here they run alone. The soak reports
+# its rounds, time and peak memory (PETARI_SOAK_SEED=<n> plays another series);
+# memcheck plays a whole match of the real game under valgrind.
+soak: build
+	/usr/bin/time -f 'soak: %e s wall, %U s user, %M KiB peak memory' ./$(BUILD)/tests/soak/soak_tests
+
+memcheck: build
+	cd $(BUILD) && ctest --output-on-failure -V -R 'e2e[.]memcheck_test'
 
 # Regenerates the pictures and sounds under assets/ with our own tools.
 assets: build
