@@ -7,6 +7,13 @@
 #include "platform/KeyCodes.h"
 #include "support/GameHarness.h"
 
+// The field the fighters are drawn on: the real one, unless the build asks
+// for a smaller one (see CMakeLists.txt).
+#ifndef SOAK_FIELD_WIDTH
+#define SOAK_FIELD_WIDTH 400
+#define SOAK_FIELD_HEIGHT 300
+#endif
+
 namespace soak {
 
 const char* nameOf(FrameKind kind) {
@@ -36,7 +43,7 @@ void SoakRun::CountingEffects::play(const std::string& path) {
 SoakRun::SoakRun(const RunOptions& options)
     : options_(options),
       platform_(options.seed),
-      PIC_(platform::Image(gfx::Playfield::Width, gfx::Playfield::Height, {33, 49, 24}), text_),
+      PIC_(platform::Image(SOAK_FIELD_WIDTH, SOAK_FIELD_HEIGHT, {33, 49, 24}), text_),
       CHRr_(test::testSheetPicture()),
       media_([this] { return platform_.script.now(); }, options.seed ^ 0x9E3779B97F4A7C15ull,
              options.mediaFailOneIn),
@@ -74,10 +81,12 @@ RunReport SoakRun::run() {
     expect(!game_.state().bgmOn && !media_.open(), "the tune is still open after the close");
     const std::vector<std::string> expected =
         bgmOnAtClose_ ? std::vector<std::string>{"stop bgm", "close bgm"} : std::vector<std::string>{};
-    expect(commandsAfterClose_ == expected, "the close sent " + std::to_string(commandsAfterClose_.size()) +
-                                                " media commands, not " + std::to_string(expected.size()));
+    expect(commandsAfterClose_ == expected, [&] {
+        return "the close sent " + std::to_string(commandsAfterClose_.size()) + " media commands, not " +
+               std::to_string(expected.size());
+    });
     expect(PIC_.drawn().size() == drawnAtClose_, "something was drawn after the close");
-    expect(media_.faults().empty(), media_.faults().empty() ? "" : media_.faults().front());
+    expect(media_.faults().empty(), [&] { return "media layer: " + media_.faults().front(); });
 
     report_.presents = platform_.presents();
     report_.pumps = platform_.pumps();
@@ -101,14 +110,14 @@ void SoakRun::onCommand(std::string_view command, bool executed) {
     }
     const bool upkeep = command == "status bgm mode" || command == "seek bgm to start" ||
                         (command == "play bgm notify" && executed);
-    const std::string what = "\"" + std::string(command) + "\" sent";
+    const auto sent = [&](const char* where) { return "\"" + std::string(command) + "\" sent " + where; };
     if (upkeep) {
         // Only a duel window keeps the tune looping.
-        expect(kind_ == FrameKind::Duel, what + " outside a duel window");
+        expect(kind_ == FrameKind::Duel, [&] { return sent("outside a duel window"); });
     } else {
         // Stop and start belong to the title menu (its entry follows a banner).
         expect(kind_ == FrameKind::None || kind_ == FrameKind::Title || kind_ == FrameKind::Banner,
-               what + " outside the title menu");
+               [&] { return sent("outside the title menu"); });
     }
 }
 
@@ -193,7 +202,7 @@ void SoakRun::onPresent() {
             expect(st.life1 <= 0 || st.life2 <= 0, "a banner with both lives left");
             const char* winner = st.life1 <= 0 ? "2P Win" : "1P Win";
             expect(PIC_.drawn().size() == 1 && PIC_.drawn().front().text == winner,
-                   std::string("the banner does not say ") + winner + " alone");
+                   [&] { return std::string("the banner does not say ") + winner + " alone"; });
             deadline_ = st.baseTick + 2000;
             break;
         }
@@ -209,28 +218,31 @@ void SoakRun::checkWaitReturned(std::int64_t returnedAt) {
     // the present for a frame that was late.
     const std::int64_t firstTest = std::max(deadline_, presentedAt_) + 1;
     const game::GameState& st = game_.state();
-    std::ostringstream what;
-    what << "the wait presented at " << presentedAt_ << " with deadline " << deadline_ << " returned at "
-         << returnedAt << ", not at " << firstTest;
+    const auto what = [&] {
+        std::ostringstream out;
+        out << "the wait presented at " << presentedAt_ << " with deadline " << deadline_ << " returned at "
+            << returnedAt << ", not at " << firstTest;
+        return out.str();
+    };
     if (kind_ == FrameKind::Duel && (st.act1 == 1 || st.act2 == 1)) {
-        expect(returnedAt <= firstTest, what.str() + " (a strike ended it)");
+        expect(returnedAt <= firstTest, [&] { return what() + " (a strike ended it)"; });
         return;
     }
-    expect(returnedAt == firstTest, what.str());
+    expect(returnedAt == firstTest, what);
 }
 
 void SoakRun::checkEveryFrame() {
     const game::GameState& st = game_.state();
     for (int life : {st.life1, st.life2}) {
-        expect(life % 5 == 0 && life >= -10 && life <= 100, "a life of " + std::to_string(life));
+        expect(life % 5 == 0 && life >= -10 && life <= 100, [&] { return "a life of " + std::to_string(life); });
     }
     expect((st.act1 == 0 || st.act1 == 1) && (st.act2 == 0 || st.act2 == 1) && st.act1 + st.act2 <= 1,
-           "strike flags " + std::to_string(st.act1) + "/" + std::to_string(st.act2));
+           "strike flags other than at most one 1");
     expect((st.keyQ == 0 || st.keyQ == -1) && (st.keyP == 0 || st.keyP == -1), "a press flag neither 0 nor -1");
     expect(st.cursor >= 0 && st.cursor <= 3 && st.mode >= 0 && st.mode <= 3, "cursor or mode out of range");
-    expect(st.bgmOn == media_.open(), std::string("bgmOn is ") + (st.bgmOn ? "true" : "false") +
-                                          " while the tune is " + (media_.open() ? "open" : "closed"));
-    expect(media_.faults().empty(), media_.faults().empty() ? "" : "media layer: " + media_.faults().front());
+    expect(st.bgmOn == media_.open(), st.bgmOn ? "bgmOn is true while the tune is closed"
+                                               : "bgmOn is false while the tune is open");
+    expect(media_.faults().empty(), [&] { return "media layer: " + media_.faults().front(); });
     expect(effects_.others == 0, "a sound effect other than the two");
 }
 
@@ -245,7 +257,7 @@ void SoakRun::openRound() {
     expect(st.y1 >= 30 && st.y1 <= 269 && st.y2 >= 30 && st.y2 <= 269, "a dealt y outside 30..269");
     expect(st.face == (st.x1 < st.x2 ? 0 : 192), "the facing does not follow the deal");
     const int WA = static_cast<int>(platform_.lastRandom() * 300) + 250;  // the round's last draw
-    expect(WA >= 250 && WA <= 549, "a duel window of " + std::to_string(WA) + " ms");
+    expect(WA >= 250 && WA <= 549, [&] { return "a duel window of " + std::to_string(WA) + " ms"; });
     deadline_ = st.baseTick + WA;
 
     // Both standing, facing each other: player 1 from the authored half when
@@ -298,10 +310,10 @@ void SoakRun::endRound() {
     // counts as the one on the right.
     const bool fliesRight = struckIsP2 ? d.x1 < d.x2 : !(d.x1 < d.x2);
     if (fliesRight) {
-        expect(xEnd >= 401 && xEnd <= 405, "knocked right but left at x " + std::to_string(xEnd));
+        expect(xEnd >= 401 && xEnd <= 405, [&] { return "knocked right but left at x " + std::to_string(xEnd); });
         expect(knockFrames_ == (400 - x0) / 5 + 1, "a knock-back to the right of the wrong length");
     } else {
-        expect(xEnd >= -5 && xEnd <= -1, "knocked left but left at x " + std::to_string(xEnd));
+        expect(xEnd >= -5 && xEnd <= -1, [&] { return "knocked left but left at x " + std::to_string(xEnd); });
         expect(knockFrames_ == x0 / 5 + 1, "a knock-back to the left of the wrong length");
     }
     expect(st.life1 == d.life1 - (struckIsP2 ? 0 : 15) && st.life2 == d.life2 - (struckIsP2 ? 15 : 0),

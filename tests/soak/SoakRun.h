@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/Game.h"
@@ -64,8 +65,16 @@ private:
     };
 
     [[noreturn]] void fault(const std::string& what) const;
-    void expect(bool ok, const std::string& what) const {
-        if (!ok) fault(what);
+    // `what` is a text, or something that makes one only when it is needed
+    // (the checks run millions of times).
+    template <typename Message>
+    void expect(bool ok, Message&& what) const {
+        if (ok) return;
+        if constexpr (std::is_invocable_v<Message>) {
+            fault(what());
+        } else {
+            fault(std::string(what));
+        }
     }
     void onPresent();
     void onCommand(std::string_view command, bool executed);
