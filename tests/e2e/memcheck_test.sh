@@ -69,8 +69,13 @@ log=$E2E_TMP/valgrind.log
 summary=$(grep -E 'ERROR SUMMARY|definitely lost|suppressed:' "$log" | sed 's/^==[0-9]*== *//' | tr '\n' ';')
 echo "memcheck: $summary $((SECONDS - started)) s"
 [ "$status" -eq 0 ] || fail "exit status $status under valgrind: $(grep -A 30 -E 'Invalid|uninitialised|definitely lost in' "$log" | head -n 60)"
-grep -q 'ERROR SUMMARY: 0 errors' "$log" || fail "memcheck found errors: $(head -n 80 "$log")"
-if grep -q 'definitely lost:' "$log"; then
-  grep -q 'definitely lost: 0 bytes' "$log" || fail "blocks definitely lost: $(grep -B2 -A 30 'definitely lost in' "$log" | head -n 80)"
+# Every process in the log (the game, and any helper a system library forks)
+# must be clean.
+grep -q 'ERROR SUMMARY' "$log" || fail "valgrind wrote no summary: $(tail -n 30 "$log")"
+if grep 'ERROR SUMMARY' "$log" | grep -vq 'ERROR SUMMARY: 0 errors'; then
+  fail "memcheck found errors: $(grep -A 30 -E 'Invalid|uninitialised|Mismatched|definitely lost in' "$log" | head -n 80)"
+fi
+if grep 'definitely lost:' "$log" | grep -vq 'definitely lost: 0 bytes'; then
+  fail "blocks definitely lost: $(grep -B2 -A 30 'definitely lost in' "$log" | head -n 80)"
 fi
 echo "memcheck_test: 1 passed, 0 failed"
