@@ -76,6 +76,8 @@ ok "desktop entry valid"
 
 metainfo="$root/usr/share/metainfo/org.petaricons.Petaricons.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+# As installed: the metainfo together with the launcher and icons it names.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
 grep -qF "<release version=\"$upstream\"" "$metainfo" || fail "the metainfo's release is not $upstream"
 grep -qF '<launchable type="desktop-id">org.petaricons.Petaricons.desktop</launchable>' "$metainfo" ||
   fail "the metainfo does not launch the desktop entry"
