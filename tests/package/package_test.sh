@@ -23,9 +23,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 upstream=${version%-*}
 [ "$(field Package)" = petaricons ] || fail "package name: $(field Package)"
-[ "$(field Architecture)" = amd64 ] || fail "architecture: $(field Architecture)"
+arch=$(dpkg --print-architecture)
+[ "$(field Architecture)" = "$arch" ] || fail "architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "section: $(field Section)"
-[ "$(basename "$deb")" = "petaricons_${upstream}_amd64.deb" ] || fail "file name $(basename "$deb") for version $version"
+[ "$(basename "$deb")" = "petaricons_${upstream}_${arch}.deb" ] || fail "file name $(basename "$deb") for version $version"
 depends=$(field Depends)
 for needed in "timgm6mb-soundfont | fluid-soundfont-gm" "fonts-vlgothic | fonts-noto-cjk" \
               "libsdl2-2.0-0 (" "libsdl2-mixer-2.0-0 (" "libsdl2-ttf-2.0-0 (" "libsdl2-image-2.0-0 (" "libc6 ("; do
