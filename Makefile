@@ -4,9 +4,10 @@
 
 BUILD      := build
 ASAN_BUILD := build-asan
+PKG_BUILD  := build-package
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench soak memcheck assets clean
+.PHONY: run test test-package deps build build-asan package bench soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -14,6 +15,11 @@ run: build
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
+	$(MAKE) test-package
+
+# Builds the .deb, checks its contents and metadata, and plays the unpacked game.
+test-package: package
+	tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
 
 deps:
 	@tools/install-deps.sh
@@ -25,6 +31,17 @@ build: deps
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+# The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
+# own compiler flags (hardening included) in a tree of its own.
+package: deps
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF
+	cmake --build $(PKG_BUILD) -j$(JOBS)
+	cd $(PKG_BUILD) && cpack -G DEB
 
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
@@ -45,4 +62,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) dist
