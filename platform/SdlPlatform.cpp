@@ -6,11 +6,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/DisplayScale.h"
 #include "platform/KeyMap.h"
+#include "platform/ScaledCopy.h"
+#include "platform/XResources.h"
 
 namespace platform {
 
@@ -52,6 +56,22 @@ void setX11WindowName(SDL_Window* window, const std::string& utf8) {
     XFlush(display);
 }
 
+std::optional<std::string_view> environment(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// The desktop's scale, lowered until the enlarged window fits the screen.
+int chooseScale(const WindowSpec& look) {
+    if (look.scale > 0) return look.scale;
+    std::optional<std::string> xftDpi;
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") xftDpi = xResource("Xft.dpi", "Xft.Dpi");
+    const int wanted = desktopScale(xftDpi, environment("GDK_SCALE"));
+    SDL_Rect area{};
+    if (wanted == 1 || SDL_GetDisplayUsableBounds(0, &area) != 0) return wanted;
+    return fittingScale(wanted, look.clientWidth, look.clientHeight, area.w, area.h);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const WindowSpec& look) {
@@ -72,8 +92,9 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    scale_ = chooseScale(look);
     window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               look.clientWidth, look.clientHeight, SDL_WINDOW_HIDDEN);
+                               look.clientWidth * scale_, look.clientHeight * scale_, SDL_WINDOW_HIDDEN);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -100,12 +121,30 @@ void SdlPlatform::showWindow() {
 void SdlPlatform::present(const Image& frame) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
-    const int rows = frame.height() < screen->h ? frame.height() : screen->h;
-    const int cols = frame.width() < screen->w ? frame.width() : screen->w;
-    SDL_ConvertPixels(cols, rows, SDL_PIXELFORMAT_RGB24, frame.row(0), static_cast<int>(frame.pitch()),
-                      screen->format->format, screen->pixels, screen->pitch);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    copyToSurface(frame, screen);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(window_);
     framePresented_ = true;
+}
+
+void SdlPlatform::copyToSurface(const Image& frame, SDL_Surface* screen) {
+    const int rows = std::min(frame.height(), screen->h / scale_);
+    const int cols = std::min(frame.width(), screen->w / scale_);
+    const SDL_PixelFormat& format = *screen->format;
+    if (format.BytesPerPixel == 4) {
+        const PixelLayout layout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
+        copyScaled(frame, cols, rows, scale_, layout, static_cast<std::uint8_t*>(screen->pixels),
+                   static_cast<std::size_t>(screen->pitch));
+        return;
+    }
+    // Rare: scale into 32-bit pixels first, then let SDL convert them.
+    const int width = cols * scale_, height = rows * scale_;
+    staging_.resize(static_cast<std::size_t>(width) * height);
+    copyScaled(frame, cols, rows, scale_, PixelLayout{}, reinterpret_cast<std::uint8_t*>(staging_.data()),
+               static_cast<std::size_t>(width) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, staging_.data(), width * 4, format.format,
+                      screen->pixels, screen->pitch);
 }
 
 void SdlPlatform::repaint() {

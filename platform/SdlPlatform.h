@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/UnitRandom.h"
@@ -21,6 +22,9 @@ struct WindowSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     std::span<const std::uint8_t> iconFile;  // an icon picture SDL_image can read
+    // Each frame pixel is shown as a scale x scale block; 0 follows the
+    // desktop's own scale setting (see DisplayScale.h).
+    int scale = 0;
 };
 
 // Thrown when no window can be opened (no display, for instance).
@@ -46,15 +50,20 @@ public:
     [[noreturn]] void exitProcess() override;
 
     SDL_Window* window() const { return window_; }
+    // The whole-pixel factor the window was made with.
+    int scale() const { return scale_; }
 
 private:
     void dispatch(const SDL_Event& event);
     void repaint();
+    void copyToSurface(const Image& frame, SDL_Surface* screen);
 
     SDL_Window* window_ = nullptr;
     WindowEvents* handlers_ = nullptr;
     UnitRandom random_;
     bool framePresented_ = false;
+    int scale_ = 1;
+    std::vector<std::uint32_t> staging_;  // for window surfaces of other pixel sizes
 };
 
 }  // namespace platform
