@@ -5,6 +5,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,13 @@ bool onRealDisplay() {
     if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     return requested && name == requested;
+}
+
+int x11ConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 // SDL writes the X11 WM_NAME through the current locale, which garbles a
@@ -102,6 +111,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     }
     SDL_GetWindowSurface(window_);  // made now, so present() never waits for it
     setX11WindowName(window_, look.caption);
+    displayFd_ = x11ConnectionFd(window_);
     if (SDL_Surface* icon = loadIcon(look.iconFile)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -194,7 +204,40 @@ void SdlPlatform::waitForEvent(int timeoutMs) {
     if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-std::int64_t SdlPlatform::ticks() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+void SdlPlatform::waitForEventUntil(std::int64_t tick) {
+    using namespace std::chrono;
+    const steady_clock::time_point edge = tickZero_ + milliseconds(tick);
+    // SDL sleeps whole milliseconds, so it takes the wait only up to the
+    // last millisecond or two; the rest is timed to the nanosecond.
+    const steady_clock::duration left = edge - steady_clock::now();
+    if (left >= milliseconds(2)) {
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(duration_cast<milliseconds>(left).count() - 1))) return;
+    }
+    waitOnDisplayUntil(edge);
+}
+
+// Sleeps until the edge or until the X connection has something to read.
+void SdlPlatform::waitOnDisplayUntil(std::chrono::steady_clock::time_point edge) {
+    using namespace std::chrono;
+    const auto left = duration_cast<nanoseconds>(edge - steady_clock::now()).count();
+    if (left <= 0) return;
+    if (displayFd_ < 0) {
+        const auto at = duration_cast<nanoseconds>(edge.time_since_epoch()).count();
+        const timespec until{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        return;
+    }
+    SDL_PumpEvents();  // what Xlib has already read would not wake the poll
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    pollfd display{displayFd_, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    ppoll(&display, 1, &timeout, nullptr);
+}
+
+std::int64_t SdlPlatform::ticks() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now() - tickZero_).count();
+}
 
 void SdlPlatform::seedRandom() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();

@@ -1,7 +1,9 @@
 #pragma once
-// The real platform: one SDL window with its event queue, SDL's 64-bit
-// millisecond clock, a clock-seeded random source and process exit.
+// The real platform: one SDL window with its event queue, a 64-bit
+// millisecond counter on the monotonic clock, a clock-seeded random source
+// and process exit.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -44,6 +46,7 @@ public:
     void present(const Image& frame) override;
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
+    void waitForEventUntil(std::int64_t tick) override;
     std::int64_t ticks() override;
     void seedRandom() override;
     double random() override;
@@ -57,12 +60,17 @@ private:
     void dispatch(const SDL_Event& event);
     void repaint();
     void copyToSurface(const Image& frame, SDL_Surface* screen);
+    void waitOnDisplayUntil(std::chrono::steady_clock::time_point edge);
 
     SDL_Window* window_ = nullptr;
     WindowEvents* handlers_ = nullptr;
     UnitRandom random_;
     bool framePresented_ = false;
     int scale_ = 1;
+    int displayFd_ = -1;  // the X connection, when there is one
+    // The tick counter reads whole milliseconds since this moment, so its
+    // edges are known to the nanosecond.
+    std::chrono::steady_clock::time_point tickZero_ = std::chrono::steady_clock::now();
     std::vector<std::uint32_t> staging_;  // for window surfaces of other pixel sizes
 };
 
