@@ -10,14 +10,35 @@
 namespace sound {
 
 namespace {
-constexpr int kRate = 44100;
+constexpr int kFallbackRate = 44100;  // when the device names no rate of its own
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 1024;  // about 23 ms
+// A strike is heard within one buffer of its frame: 256 frames is 5.3 ms at
+// 48 kHz (1024, SDL_mixer's usual, would be 21 ms). The tune mixes such a
+// buffer in well under a quarter of its length (make bench: sound_bench).
+// A device that refuses so small a buffer is asked for a larger one.
+constexpr int kBufferFrames[] = {256, 512, 1024};
+
+// The rate the default output runs at, so that nothing is resampled on the
+// way to it (48 kHz on most desktops).
+int deviceRate() {
+    SDL_AudioSpec spec{};
+    char* name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) return kFallbackRate;
+    SDL_free(name);
+    return spec.freq > 0 ? spec.freq : kFallbackRate;
+}
 }  // namespace
 
 std::unique_ptr<MixerDevice> MixerDevice::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw NoAudioDevice(SDL_GetError());
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+    const int rate = deviceRate();
+    bool opened = false;
+    for (const int frames : kBufferFrames) {
+        opened = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, kChannels, frames, nullptr,
+                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
+        if (opened) break;
+    }
+    if (!opened) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw NoAudioDevice(why);
