@@ -131,11 +131,17 @@ void SdlPlatform::showWindow() {
 void SdlPlatform::present(const Image& frame) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
+    // Screens that wait for a key present the same frame again and again;
+    // the window already shows it, so the copy and the trip to the X server
+    // are spared. A new window surface is always drawn.
+    if (framePresented_ && screen == shownSurface_ && frame == shownFrame_) return;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     copyToSurface(frame, screen);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(window_);
     framePresented_ = true;
+    shownSurface_ = screen;
+    shownFrame_ = frame;
 }
 
 void SdlPlatform::copyToSurface(const Image& frame, SDL_Surface* screen) {

@@ -66,6 +66,8 @@ private:
     WindowEvents* handlers_ = nullptr;
     UnitRandom random_;
     bool framePresented_ = false;
+    SDL_Surface* shownSurface_ = nullptr;  // the window surface the last frame went to
+    Image shownFrame_;                     // and that frame
     int scale_ = 1;
     int displayFd_ = -1;  // the X connection, when there is one
     // The tick counter reads whole milliseconds since this moment, so its
