@@ -31,30 +31,51 @@ int deviceRate() {
 
 std::unique_ptr<MixerDevice> MixerDevice::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw NoAudioDevice(SDL_GetError());
-    const int rate = deviceRate();
+    std::unique_ptr<MixerDevice> device(new MixerDevice);
+    if (!device->wake()) {
+        const std::string why = Mix_GetError();
+        device.reset();
+        throw NoAudioDevice(why);
+    }
+    device->canPlayMidi_ = (Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) != 0;
+    return device;
+}
+
+bool MixerDevice::wake() {
+    if (awake_) return true;
+    // Once open, always the same rate: effects already decoded for it stay right.
+    const int rate = rate_ > 0 ? rate_ : deviceRate();
     bool opened = false;
     for (const int frames : kBufferFrames) {
         opened = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, kChannels, frames, nullptr,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
         if (opened) break;
     }
-    if (!opened) {
-        const std::string why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw NoAudioDevice(why);
-    }
-    std::unique_ptr<MixerDevice> device(new MixerDevice);
-    device->canPlayMidi_ = (Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) != 0;
+    if (!opened) return false;
+    awake_ = true;
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&device->rate_, &format, &channels);
-    device->bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    Mix_SetPostMix(&MixerDevice::countFrames, device.get());
+    Mix_QuerySpec(&rate_, &format, &channels);
+    bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    Mix_SetPostMix(&MixerDevice::countFrames, this);
 
     Mix_VolumeMusic(kMusicVolume);
     Mix_AllocateChannels(MixerEffectPlayer::kChannel + 1);  // one effect at a time
     Mix_Volume(MixerEffectPlayer::kChannel, kEffectVolume);
-    return device;
+    return true;
+}
+
+void MixerDevice::rest() {
+    if (!awake_ || Mix_Playing(-1) > 0 || Mix_PlayingMusic()) return;
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();  // which also forgets the soundfont
+    if (!soundFonts_.empty()) Mix_SetSoundFonts(soundFonts_.c_str());
+    awake_ = false;
+}
+
+void MixerDevice::useSoundFonts(std::string paths) {
+    soundFonts_ = std::move(paths);
+    Mix_SetSoundFonts(soundFonts_.c_str());
 }
 
 // Runs on the audio thread after each buffer is mixed.
@@ -64,8 +85,10 @@ void MixerDevice::countFrames(void* device, std::uint8_t* /*stream*/, int bytes)
 }
 
 MixerDevice::~MixerDevice() {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (awake_) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+    }
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -58,23 +58,29 @@ sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -t dat - |
            n = 0; s = 0; longest = 0
          }
        }' >"$E2E_TMP/levels.txt"
-# From the shout's first window to the end, sound never stops: no window
-# falls silent and no 10 ms (441 frames) are digital silence.
-start=$(awk '$1 > -45 { print NR; exit }' "$E2E_TMP/levels.txt")
-[ -n "$start" ] || fail "no sound at all"
-awk -v start="$start" 'NR >= start && ($1 <= -45 || $2 >= 441) {
-       printf "%.2f s: level %s dB, %d silent frames\n", (NR - 1) * 0.05, $1, $2; bad = 1 }
-     END { exit bad }' "$E2E_TMP/levels.txt" >"$E2E_TMP/gaps.txt" ||
-  fail "the sound breaks off: $(cat "$E2E_TMP/gaps.txt")"
 # The effects stand 7 dB above the tune's median level (the tune alone:
 # from half a second after the shout began): the shout, then the strike, as
 # two separate bursts.
+start=$(awk '$1 > -45 { print NR; exit }' "$E2E_TMP/levels.txt")
+[ -n "$start" ] || fail "no sound at all"
 median=$(awk -v from=$((start + 10)) 'NR >= from { print $1 }' "$E2E_TMP/levels.txt" | sort -g |
   awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 bursts=$(awk -v start="$start" -v over="$median" 'NR >= start {
            loud = ($1 > over + 7); if (loud && !was) n++; was = loud }
          END { print n + 0 }' "$E2E_TMP/levels.txt")
-echo "Sound from    $(awk -v s="$start" 'BEGIN { printf "%.2f", (s - 1) * 0.05 }') s without gaps; tune median $median dB; $bursts bursts above it"
+# Inside the tune, sound never stops: no window falls silent and no 10 ms
+# (441 frames) are digital silence. Loading the soundfont may hold the tune
+# back until the shout has ended; such silence, within 1.5 s of the shout,
+# comes before the tune, which starts after it.
+tune_start=$(awk -v start="$start" '
+  NR > start && NR < start + 30 && ($1 <= -45 || $2 >= 441) { lastQuiet = NR }
+  END { print (lastQuiet ? lastQuiet + 1 : start) }' "$E2E_TMP/levels.txt")
+awk -v start="$tune_start" 'NR > start && ($1 <= -45 || $2 >= 441) {
+       printf "%.2f s: level %s dB, %d silent frames\n", (NR - 1) * 0.05, $1, $2; bad = 1 }
+     END { exit bad }' "$E2E_TMP/levels.txt" >"$E2E_TMP/gaps.txt" ||
+  fail "the tune breaks off: $(cat "$E2E_TMP/gaps.txt")"
+at() { awk -v w="$1" 'BEGIN { printf "%.2f s", (w - 1) * 0.05 }'; }
+echo "Sound from    $(at "$start"), the tune from $(at "$tune_start") without gaps; tune median $median dB; $bursts bursts above it"
 [ "$bursts" -eq 2 ] || fail "expected the shout and the strike as two bursts over the tune, found $bursts"
 if grep -v "disk i/o audio driver\|Writing to file" "$E2E_TMP/game.err" | grep -q .; then
   fail "the game complained: $(cat "$E2E_TMP/game.err")"
