@@ -21,8 +21,18 @@ void PresentAtScale(benchmark::State& state) {
         platform::SdlPlatform window(look);
         window.showWindow();
         window.pumpEvents();
-        const platform::Image frame = gfx::fieldPicture();
-        for (auto _ : state) window.present(frame);
+        // Two frames that differ only at their last shown pixel, presented
+        // in turn: every present is of a new frame, found new only at the end.
+        const platform::Image frames[2] = {gfx::fieldPicture(), [] {
+                                               platform::Image changed = gfx::fieldPicture();
+                                               changed.set(399, 296, {255, 255, 255});
+                                               return changed;
+                                           }()};
+        int next = 0;
+        for (auto _ : state) {
+            window.present(frames[next]);
+            next ^= 1;
+        }
         window.pumpEvents();
     } catch (const platform::NoWindow& e) {
         state.SkipWithError(e.what());
