@@ -213,11 +213,14 @@ void SdlPlatform::waitForEvent(int timeoutMs) {
 void SdlPlatform::waitForEventUntil(std::int64_t tick) {
     using namespace std::chrono;
     const steady_clock::time_point edge = tickZero_ + milliseconds(tick);
-    // SDL sleeps whole milliseconds, so it takes the wait only up to the
-    // last millisecond or two; the rest is timed to the nanosecond.
-    const steady_clock::duration left = edge - steady_clock::now();
-    if (left >= milliseconds(2)) {
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(duration_cast<milliseconds>(left).count() - 1))) return;
+    // SDL sleeps whole milliseconds (here at most a second at a time), so it
+    // takes the wait only up to the last millisecond or two; the rest is
+    // timed to the nanosecond.
+    for (;;) {
+        const steady_clock::duration left = edge - steady_clock::now();
+        if (left < milliseconds(2)) break;
+        const auto ms = std::min<std::int64_t>(duration_cast<milliseconds>(left).count() - 1, 1000);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) return;  // an event is pending
     }
     waitOnDisplayUntil(edge);
 }
