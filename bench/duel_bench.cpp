@@ -30,6 +30,7 @@ public:
         inner_.pumpEvents();
     }
     void waitForEvent(int timeoutMs) override { inner_.waitForEvent(timeoutMs); }
+    void waitForEventUntil(std::int64_t tick) override { inner_.waitForEventUntil(tick); }
     std::int64_t ticks() override { return inner_.ticks(); }
     void seedRandom() override { inner_.seedRandom(); }
     double random() override { return inner_.random(); }

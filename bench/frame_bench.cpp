@@ -67,8 +67,15 @@ void BM_Composition(benchmark::State& state) {
 void BM_Present(benchmark::State& state) {
     Scene* s = scene();
     if (!s) return state.SkipWithError("no display");
+    // Two successive knock-back frames in turn: the window skips a frame it
+    // already shows, so each present must be of a new one.
     s->compose();
-    for (auto _ : state) s->window.present(s->PIC.image());
+    const platform::Image frames[2] = {s->PIC.image(), (s->compose(), s->PIC.image())};
+    int next = 0;
+    for (auto _ : state) {
+        s->window.present(frames[next]);
+        next ^= 1;
+    }
 }
 
 void BM_KnockBackFrame(benchmark::State& state) {

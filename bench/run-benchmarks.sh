@@ -12,4 +12,4 @@ for b in "$build"/bench/*_bench; do
   "$b"
 done
 echo "== title screen"
-SDL_AUDIODRIVER=dummy "$here/title_cpu.sh" "$build/petaricons" 5
+SDL_AUDIODRIVER=dummy "$here/title_cpu.sh" "$build/petaricons" 10 "$build/bench/present_bench"

@@ -10,13 +10,11 @@ namespace game {
 bool Game::passed(std::int64_t deadline) { return deadline < io_.platform.ticks(); }
 
 void Game::restBefore(std::int64_t deadline, int capMs) {
-    // The counter passes the deadline when it reads deadline + 1. Sleep until
-    // about a millisecond before that (a wake-up on the event queue may come
-    // early, never much late); the last stretch is polled.
-    const std::int64_t untilPassed = deadline + 1 - io_.platform.ticks();
-    if (untilPassed > 1) {
-        io_.platform.waitForEvent(static_cast<int>(std::min<std::int64_t>(untilPassed - 1, capMs)));
-    }
+    // The counter passes the deadline when it reads deadline + 1. Sleep
+    // until then, or for capMs, or until an event comes; whatever of it the
+    // platform cannot time exactly is polled by the caller's loop.
+    const std::int64_t passedAt = deadline + 1;
+    io_.platform.waitForEventUntil(std::min(passedAt, io_.platform.ticks() + capMs + 1));
 }
 
 void Game::WAIT(std::int32_t WA) {

@@ -3,6 +3,8 @@
 // the clock, the random source and the process exit. The game talks only to
 // this interface; SdlPlatform runs it for real, ScriptedPlatform in tests.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "platform/Image.h"
@@ -42,6 +44,15 @@ public:
     // Sleeps until a window event is pending or timeoutMs milliseconds have
     // passed, whichever comes first; dispatches nothing. May wake early.
     virtual void waitForEvent(int timeoutMs) = 0;
+
+    // Sleeps until a window event is pending or the tick counter reads
+    // tick, whichever comes first; dispatches nothing. May wake early. A
+    // platform that knows where its counter's edges fall wakes right at the
+    // edge; this one sleeps whole milliseconds and ends a little before it.
+    virtual void waitForEventUntil(std::int64_t tick) {
+        const std::int64_t ms = tick - ticks();
+        if (ms > 1) waitForEvent(static_cast<int>(std::min<std::int64_t>(ms - 1, INT_MAX)));
+    }
 
     // Monotonic milliseconds; 64 bits wide, so it never wraps.
     virtual std::int64_t ticks() = 0;

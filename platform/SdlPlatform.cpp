@@ -6,13 +6,19 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/DisplayLoss.h"
+#include "platform/DisplayScale.h"
 #include "platform/KeyMap.h"
+#include "platform/ScaledCopy.h"
+#include "platform/XResources.h"
 
 namespace platform {
 
@@ -38,6 +44,13 @@ bool onRealDisplay() {
     if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     return requested && name == requested;
+}
+
+int x11ConnectionFd(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 // SDL writes the X11 WM_NAME through the current locale, which garbles a
@@ -71,6 +84,22 @@ void setX11WindowClass(SDL_Window* window, const std::string& name) {
     XFlush(info.info.x11.display);
 }
 
+std::optional<std::string_view> environment(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// The desktop's scale, lowered until the enlarged window fits the screen.
+int chooseScale(const WindowSpec& look) {
+    if (look.scale > 0) return look.scale;
+    std::optional<std::string> xftDpi;
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") xftDpi = xResource("Xft.dpi", "Xft.Dpi");
+    const int wanted = desktopScale(xftDpi, environment("GDK_SCALE"));
+    SDL_Rect area{};
+    if (wanted == 1 || SDL_GetDisplayUsableBounds(0, &area) != 0) return wanted;
+    return fittingScale(wanted, look.clientWidth, look.clientHeight, area.w, area.h);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const WindowSpec& look) {
@@ -92,8 +121,9 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         endGameOnDisplayLoss();
     }
+    scale_ = chooseScale(look);
     window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               look.clientWidth, look.clientHeight, SDL_WINDOW_HIDDEN);
+                               look.clientWidth * scale_, look.clientHeight * scale_, SDL_WINDOW_HIDDEN);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -102,6 +132,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     SDL_GetWindowSurface(window_);  // made now, so present() never waits for it
     setX11WindowName(window_, look.caption);
     setX11WindowClass(window_, look.windowClass);
+    displayFd_ = x11ConnectionFd(window_);
     if (SDL_Surface* icon = loadIcon(look.iconFile)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -121,12 +152,36 @@ void SdlPlatform::showWindow() {
 void SdlPlatform::present(const Image& frame) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
-    const int rows = frame.height() < screen->h ? frame.height() : screen->h;
-    const int cols = frame.width() < screen->w ? frame.width() : screen->w;
-    SDL_ConvertPixels(cols, rows, SDL_PIXELFORMAT_RGB24, frame.row(0), static_cast<int>(frame.pitch()),
-                      screen->format->format, screen->pixels, screen->pitch);
+    // Screens that wait for a key present the same frame again and again;
+    // the window already shows it, so the copy and the trip to the X server
+    // are spared. A new window surface is always drawn.
+    if (framePresented_ && screen == shownSurface_ && frame == shownFrame_) return;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    copyToSurface(frame, screen);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(window_);
     framePresented_ = true;
+    shownSurface_ = screen;
+    shownFrame_ = frame;
+}
+
+void SdlPlatform::copyToSurface(const Image& frame, SDL_Surface* screen) {
+    const int rows = std::min(frame.height(), screen->h / scale_);
+    const int cols = std::min(frame.width(), screen->w / scale_);
+    const SDL_PixelFormat& format = *screen->format;
+    if (format.BytesPerPixel == 4) {
+        const PixelLayout layout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
+        copyScaled(frame, cols, rows, scale_, layout, static_cast<std::uint8_t*>(screen->pixels),
+                   static_cast<std::size_t>(screen->pitch));
+        return;
+    }
+    // Rare: scale into 32-bit pixels first, then let SDL convert them.
+    const int width = cols * scale_, height = rows * scale_;
+    staging_.resize(static_cast<std::size_t>(width) * height);
+    copyScaled(frame, cols, rows, scale_, PixelLayout{}, reinterpret_cast<std::uint8_t*>(staging_.data()),
+               static_cast<std::size_t>(width) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, staging_.data(), width * 4, format.format,
+                      screen->pixels, screen->pitch);
 }
 
 void SdlPlatform::repaint() {
@@ -176,7 +231,43 @@ void SdlPlatform::waitForEvent(int timeoutMs) {
     if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-std::int64_t SdlPlatform::ticks() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+void SdlPlatform::waitForEventUntil(std::int64_t tick) {
+    using namespace std::chrono;
+    const steady_clock::time_point edge = tickZero_ + milliseconds(tick);
+    // SDL sleeps whole milliseconds (here at most a second at a time), so it
+    // takes the wait only up to the last millisecond or two; the rest is
+    // timed to the nanosecond.
+    for (;;) {
+        const steady_clock::duration left = edge - steady_clock::now();
+        if (left < milliseconds(2)) break;
+        const auto ms = std::min<std::int64_t>(duration_cast<milliseconds>(left).count() - 1, 1000);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms))) return;  // an event is pending
+    }
+    waitOnDisplayUntil(edge);
+}
+
+// Sleeps until the edge or until the X connection has something to read.
+void SdlPlatform::waitOnDisplayUntil(std::chrono::steady_clock::time_point edge) {
+    using namespace std::chrono;
+    const auto left = duration_cast<nanoseconds>(edge - steady_clock::now()).count();
+    if (left <= 0) return;
+    if (displayFd_ < 0) {
+        const auto at = duration_cast<nanoseconds>(edge.time_since_epoch()).count();
+        const timespec until{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        return;
+    }
+    SDL_PumpEvents();  // what Xlib has already read would not wake the poll
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    pollfd display{displayFd_, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    ppoll(&display, 1, &timeout, nullptr);
+}
+
+std::int64_t SdlPlatform::ticks() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now() - tickZero_).count();
+}
 
 void SdlPlatform::seedRandom() {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();

@@ -1,11 +1,14 @@
 #pragma once
-// The real platform: one SDL window with its event queue, SDL's 64-bit
-// millisecond clock, a clock-seeded random source and process exit.
+// The real platform: one SDL window with its event queue, a 64-bit
+// millisecond counter on the monotonic clock, a clock-seeded random source
+// and process exit.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/UnitRandom.h"
@@ -23,6 +26,9 @@ struct WindowSpec {
     std::span<const std::uint8_t> iconFile;  // an icon picture SDL_image can read
     // The class the desktop groups the window by (its launcher's StartupWMClass).
     std::string windowClass = "petaricons";
+    // Each frame pixel is shown as a scale x scale block; 0 follows the
+    // desktop's own scale setting (see DisplayScale.h).
+    int scale = 0;
 };
 
 // Thrown when no window can be opened (no display, for instance).
@@ -42,21 +48,34 @@ public:
     void present(const Image& frame) override;
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
+    void waitForEventUntil(std::int64_t tick) override;
     std::int64_t ticks() override;
     void seedRandom() override;
     double random() override;
     [[noreturn]] void exitProcess() override;
 
     SDL_Window* window() const { return window_; }
+    // The whole-pixel factor the window was made with.
+    int scale() const { return scale_; }
 
 private:
     void dispatch(const SDL_Event& event);
     void repaint();
+    void copyToSurface(const Image& frame, SDL_Surface* screen);
+    void waitOnDisplayUntil(std::chrono::steady_clock::time_point edge);
 
     SDL_Window* window_ = nullptr;
     WindowEvents* handlers_ = nullptr;
     UnitRandom random_;
     bool framePresented_ = false;
+    SDL_Surface* shownSurface_ = nullptr;  // the window surface the last frame went to
+    Image shownFrame_;                     // and that frame
+    int scale_ = 1;
+    int displayFd_ = -1;  // the X connection, when there is one
+    // The tick counter reads whole milliseconds since this moment, so its
+    // edges are known to the nanosecond.
+    std::chrono::steady_clock::time_point tickZero_ = std::chrono::steady_clock::now();
+    std::vector<std::uint32_t> staging_;  // for window surfaces of other pixel sizes
 };
 
 }  // namespace platform

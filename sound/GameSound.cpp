@@ -27,7 +27,8 @@ GameSound::GameSound(std::string exeDir, std::span<const std::string_view> sound
         musicTrouble_.tell("SDL2_mixer has no MIDI synthesiser here; the game runs without music");
     }
     media_ = std::make_unique<MixerMediaLayer>(*device_, std::move(exeDir), musicTrouble_);
-    effects_ = std::make_unique<MixerEffectPlayer>();
+    effects_ = std::make_unique<MixerEffectPlayer>(*device_);
+    device_->rest();  // until the first sound
 }
 
 GameSound::~GameSound() {
@@ -42,7 +43,7 @@ void GameSound::chooseSoundFont(std::span<const std::string_view> candidates) {
     const SoundFontChoice choice = sound::chooseSoundFont(user ? user : "", forced, candidates, isReadableFile);
     switch (choice.source) {
         case SoundFontChoice::Source::User: break;  // SDL_mixer reads it itself
-        case SoundFontChoice::Source::Ours: Mix_SetSoundFonts(choice.path.c_str()); break;
+        case SoundFontChoice::Source::Ours: device_->useSoundFonts(choice.path); break;
         case SoundFontChoice::Source::None:
             musicTrouble_.tell(
                 "no General MIDI soundfont found, so there may be no music; install one "

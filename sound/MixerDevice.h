@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace sound {
 
@@ -26,11 +27,21 @@ public:
     // TimGM6mb), and their RMS lies 8 to 9 dB above the tune's.
     static constexpr int kEffectVolume = 88;
 
-    // Opens the device; throws NoAudioDevice with SDL's reason if it cannot.
+    // Opens the device, awake; throws NoAudioDevice with SDL's reason if it cannot.
     static std::unique_ptr<MixerDevice> open();
     ~MixerDevice();
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
+
+    // While nothing sounds the device may rest: closed, so that no audio
+    // thread wakes a few hundred times a second on the title screen. It
+    // opens again, at the same rate, for the next sound. wake() says whether
+    // the device is open; rest() does nothing while a tune or effect plays.
+    bool wake();
+    void rest();
+
+    // The soundfonts the tune is played with, kept while the device rests.
+    void useSoundFonts(std::string paths);
 
     // Whether SDL_mixer has a MIDI synthesiser at all.
     bool canPlayMidi() const { return canPlayMidi_; }
@@ -44,6 +55,8 @@ private:
     MixerDevice() = default;
     static void countFrames(void* device, std::uint8_t* stream, int bytes);
 
+    bool awake_ = false;
+    std::string soundFonts_;
     bool canPlayMidi_ = false;
     int rate_ = 0;
     int bytesPerFrame_ = 0;

@@ -20,7 +20,7 @@ constexpr char kStopped[] = "stopped";
 
 void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
-MixerMediaLayer::MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
+MixerMediaLayer::MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
     : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
 
 MixerMediaLayer::~MixerMediaLayer() {
@@ -59,8 +59,10 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
     const std::optional<std::string> path = locateTune(file, exeDir_);
     if (!path) return CannotOpenFile;
+    if (!device_.wake()) return CannotLoadTune;
     Mix_Music* music = Mix_LoadMUS(path->c_str());
     if (!music) {
+        device_.rest();
         // The file is there and readable, so the synthesiser is what failed.
         musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
                            "); the game goes on without music");
@@ -133,6 +135,7 @@ MediaError MixerMediaLayer::close() {
     music_.reset();
     alias_.clear();
     position_ = Position::Start;
+    device_.rest();  // the title screen, where nothing sounds, comes next
     return MediaOk;
 }
 

@@ -27,7 +27,7 @@ public:
     // directory. musicTrouble: said once when a found tune cannot be loaded
     // (in practice, no usable soundfont); shared with whoever already
     // warned about the soundfont, so the user hears of it only once.
-    MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble);
+    MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble);
     ~MixerMediaLayer() override;
     MixerMediaLayer(const MixerMediaLayer&) = delete;
     MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
@@ -54,7 +54,7 @@ private:
         void operator()(Mix_Music* music) const;
     };
 
-    const MixerDevice& device_;
+    MixerDevice& device_;
     std::string exeDir_;
     OnceNotice& musicTrouble_;
     std::string alias_;

@@ -82,4 +82,38 @@ TEST_F(PresentTest, DrawingAfterAPresentStaysOffScreenEvenWhenTheWindowRepaints)
     expectShown(stripedFrame(200));
 }
 
+TEST(ScaledPresentTest, AtTwiceTheScaleEachFramePixelIsATwoByTwoBlockAlsoAfterARepaint) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::WindowSpec look = gfx::form1Window();
+    look.scale = 2;
+    std::optional<platform::SdlPlatform> window;
+    try {
+        window.emplace(look);
+    } catch (const platform::NoWindow& e) {
+        GTEST_SKIP() << "no offscreen window: " << e.what();
+    }
+    window->showWindow();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->window(), &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 594);
+    EXPECT_EQ(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_RESIZABLE, 0u);
+
+    window->present(stripedFrame(7));
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window->window());
+    SDL_PushEvent(&exposed);
+    window->pumpEvents();
+
+    SDL_Surface* s = SDL_GetWindowSurface(window->window());
+    ASSERT_EQ(s->w, 800);
+    ASSERT_EQ(s->h, 594);
+    const platform::Image frame = stripedFrame(7);
+    for (int y = 0; y < 594; ++y) {
+        for (int x = 0; x < 800; ++x) ASSERT_EQ(surfacePixel(s, x, y), frame.at(x / 2, y / 2)) << x << "," << y;
+    }
+}
+
 }  // namespace

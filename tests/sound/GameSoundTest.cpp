@@ -35,6 +35,45 @@ TEST_F(GameSoundTest, EffectsComeFromTheProgramsDirectoryOneAtATimeAndLeaveTheTu
     EXPECT_STREQ(reply, "playing");
 }
 
+bool deviceOpen() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&rate, &format, &channels) != 0;
+}
+
+// While nothing sounds (the title screen) the device is closed, so no audio
+// thread runs; every sound opens it again, with the chosen soundfont.
+TEST_F(GameSoundTest, TheDeviceRestsWhileNothingSoundsAndWakesForEachSound) {
+    const std::string_view ours[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2"};
+    sound::GameSound sound(exeDir(), ours);
+    ASSERT_TRUE(sound.hasDevice());
+    EXPECT_FALSE(deviceOpen()) << "rests from the start";
+
+    sound::PlayWav(sound.effects(), exeDir(), "koe.WAV");
+    EXPECT_TRUE(deviceOpen());
+    EXPECT_TRUE(Mix_Playing(0));
+    for (int match = 0; match < 2; ++match) {
+        ASSERT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u) << match;
+        ASSERT_EQ(sound.media().sendString("play bgm notify", nullptr, 0), 0u);
+        EXPECT_TRUE(Mix_PlayingMusic());
+        EXPECT_STREQ(Mix_GetSoundFonts(), ours[0].data());
+        sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
+        Mix_HaltChannel(0);  // the strike has died away by the time the title comes back
+        ASSERT_EQ(sound.media().sendString("stop bgm", nullptr, 0), 0u);
+        ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
+        EXPECT_FALSE(deviceOpen()) << match;
+    }
+}
+
+TEST_F(GameSoundTest, ATuneClosedWhileAnEffectStillSoundsLeavesTheDeviceOpen) {
+    sound::GameSound sound(exeDir());
+    ASSERT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
+    sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
+    ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
+    EXPECT_TRUE(deviceOpen());
+    EXPECT_TRUE(Mix_Playing(0));
+}
+
 TEST_F(GameSoundTest, AMissingEffectIsSilentAndUnreported) {
     sound::GameSound sound(exeDir());
     testing::internal::CaptureStderr();
