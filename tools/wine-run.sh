@@ -109,6 +109,11 @@ else
   unset DISPLAY WAYLAND_DISPLAY
 fi
 
-status=0
-"$WINE" "$@" </dev/null || status=$?
+# ALSA's own complaints about a machine with no sound card are not the
+# program's output: they are left out.
+set +e
+{
+  "$WINE" "$@" </dev/null 2>&1 1>&3 3>&- | { grep -v --line-buffered '^ALSA lib ' >&2; true; }
+  status=${PIPESTATUS[0]}
+} 3>&1
 exit "$status"
