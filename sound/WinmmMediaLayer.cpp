@@ -10,7 +10,10 @@
 
 namespace sound {
 
-WinmmMediaLayer::WinmmMediaLayer(std::string exeDir) : exeDir_(std::move(exeDir)) {}
+WinmmMediaLayer::WinmmMediaLayer(std::string exeDir) : exeDir_(std::move(exeDir)) {
+    // The sequencer still opens and "plays" a tune then, in silence.
+    if (midiOutGetNumDevs() == 0) tellUser("there is no MIDI output device, so the game runs without music");
+}
 
 std::string WinmmMediaLayer::commandToSend(std::string_view command) const {
     const std::optional<MediaCommand> parsed = parseMediaCommand(command);

@@ -21,7 +21,8 @@ namespace sound {
 
 class WinmmMediaLayer final : public MediaLayer {
 public:
-    // exeDir: the program's folder, in the system code page.
+    // exeDir: the program's folder, in the system code page. Says once
+    // when the system has no MIDI output device.
     explicit WinmmMediaLayer(std::string exeDir);
 
     // Returns winmm's own MCI error code (0 on success).
