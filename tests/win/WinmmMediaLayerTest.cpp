@@ -6,10 +6,12 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/GameState.h"
 #include "platform/ExecutableDir.h"
+#include "platform/SystemCodePagePath.h"
 #include "sound/Bgm.h"
 #include "sound/TempDir.h"
 #include "sound/WinmmMediaLayer.h"
@@ -66,6 +68,27 @@ TEST_F(WinmmMedia, ABareTuneNameIsFoundBesideTheProgramFromAnyWorkingFolder) {
     EXPECT_EQ(media.commandToSend("open data1.mid alias bgm"),
               "open \"" + platform::executableDir() + "\\data1.mid\" alias bgm");
     EXPECT_EQ(send("open data1.mid alias bgm"), 0u);
+}
+
+// The program's folder reaches the layer in the system code page, in its
+// short form when the code page cannot spell it. (The tune has a name that
+// winmm's own search would find nowhere else.)
+TEST_F(WinmmMedia, ATuneBesideAProgramInAFolderWithAnAccentedOrJapaneseNameIsFound) {
+    const std::filesystem::path tune = std::filesystem::absolute("data1.mid");
+    test::TempDir temp, elsewhere;
+    test::WorkingDirectory in(elsewhere.path());
+    for (const wchar_t* name : {L"Caf\u00e9", L"\u30da\u30bf\u30ea"}) {  // Café, ペタリ
+        const std::filesystem::path folder = temp.path() / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(tune, folder / "beside.mid");
+        const std::string exeDir = platform::systemCodePagePath(folder.wstring());
+        ASSERT_FALSE(exeDir.empty());
+
+        sound::WinmmMediaLayer beside{exeDir};
+        EXPECT_EQ(beside.commandToSend("open beside.mid alias bgm"), "open \"" + exeDir + "\\beside.mid\" alias bgm");
+        EXPECT_EQ(beside.sendString("open beside.mid alias bgm", nullptr, 0), 0u) << exeDir;
+        beside.execute("close bgm");
+    }
 }
 
 TEST_F(WinmmMedia, CommandsOtherThanOpeningAFoundTuneAreSentAsTheyAre) {
