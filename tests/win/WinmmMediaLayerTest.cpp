@@ -98,6 +98,28 @@ TEST_F(WinmmMedia, CommandsOtherThanOpeningAFoundTuneAreSentAsTheyAre) {
     }
 }
 
+// Wine has no MIDI output device here, so its sequencer never reaches the
+// end of data1.mid; a WAV file as the tune (winmm's wave device, on the
+// test's null sound device) does end.
+TEST_F(WinmmMedia, ATuneThatHasPlayedToItsEndIsStartedAgainByKeepLooping) {
+    ASSERT_GT(waveOutGetNumDevs(), 0u) << "no wave output device (ALSA_CONFIG_PATH not set by the test?)";
+    game::GameState st;
+    st.bgmFile = "koe.WAV";
+    sound::Bgm(st, media, sound::BgmStart);
+    ASSERT_TRUE(st.bgmOn);
+    const ULONGLONG giveUp = GetTickCount64() + 10000;  // guards against a hang only
+    while (mode() == "playing" && GetTickCount64() < giveUp) Sleep(20);
+    ASSERT_EQ(mode(), "stopped");
+    EXPECT_TRUE(st.bgmOn);  // ended, still on
+
+    ::testing::internal::CaptureStderr();
+    sound::Bgm(st, media, sound::BgmKeepLooping);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the rewind and the replay succeeded
+    EXPECT_EQ(mode().substr(0, 7), "playing");
+    sound::Bgm(st, media, sound::BgmStop);
+    EXPECT_FALSE(st.bgmOn);
+}
+
 // (winmm itself searches further for a bare name, the program's folder among
 // them, so the missing tune has a name found nowhere.)
 TEST_F(WinmmMedia, AMissingTuneFailsToOpenAndLeavesTheNameFree) {
