@@ -4,10 +4,11 @@
 
 BUILD      := build
 ASAN_BUILD := build-asan
+WIN_BUILD  := build-win
 PKG_BUILD  := build-package
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test test-package deps build build-asan package bench soak memcheck assets clean
+.PHONY: run test test-win test-package deps build build-asan build-win package package-win bench soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -16,10 +17,18 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
 	$(MAKE) test-package
+	$(MAKE) test-win
 
 # Builds the .deb, checks its contents and metadata, and plays the unpacked game.
 test-package: package
 	tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
+
+# The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
+# so to make: that happens once, before the tests, not inside one's timeout.
+test-win: build-win
+	tools/wine-run.sh --prefix $(WIN_BUILD)/wine --init
+	cd $(WIN_BUILD) && ctest --output-on-failure -j1; status=$$?; \
+	  ../tools/wine-run.sh --prefix wine --stop; exit $$status
 
 deps:
 	@tools/install-deps.sh
@@ -43,6 +52,16 @@ package: deps
 	cmake --build $(PKG_BUILD) -j$(JOBS)
 	cd $(PKG_BUILD) && cpack -G DEB
 
+# The Windows game, cross-built with MinGW-w64.
+build-win: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+
+# dist/petaricons-<version>-windows-x64.zip
+package-win: build-win
+	cmake --build $(WIN_BUILD) --target windows_zip
+	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
+
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
@@ -62,4 +81,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) dist

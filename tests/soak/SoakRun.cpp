@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/KeyCodes.h"
+#include "platform/PathSyntax.h"
 #include "support/GameHarness.h"
 
 // The field the fighters are drawn on: the real one, unless the build asks
@@ -15,6 +16,13 @@
 #endif
 
 namespace soak {
+
+namespace {
+
+// The folder the game is told it lies in; effects are played from it.
+constexpr char kGameDir[] = "/soak";
+
+}  // namespace
 
 const char* nameOf(FrameKind kind) {
     switch (kind) {
@@ -31,9 +39,9 @@ const char* nameOf(FrameKind kind) {
 }
 
 void SoakRun::CountingEffects::play(const std::string& path) {
-    if (path == "/soak/koe.WAV") {
+    if (path == platform::joinPath(kGameDir, "koe.WAV")) {
         ++confirms;
-    } else if (path == "/soak/don.WAV") {
+    } else if (path == platform::joinPath(kGameDir, "don.WAV")) {
         ++strikes;
     } else {
         ++others;
@@ -47,7 +55,7 @@ SoakRun::SoakRun(const RunOptions& options)
       CHRr_(test::testSheetPicture()),
       media_([this] { return platform_.script.now(); }, options.seed ^ 0x9E3779B97F4A7C15ull,
              options.mediaFailOneIn),
-      game_({platform_, PIC_, CHRr_, media_, effects_, "/soak"}),
+      game_({platform_, PIC_, CHRr_, media_, effects_, kGameDir}),
       keys_(platform_.script, options.seed * 0x2545F4914F6CDD1Dull + 1, platform_.script.now()) {
     PIC_.setRecording(true);
     platform_.onPresent = [this](const platform::Image&) { onPresent(); };
