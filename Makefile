@@ -4,9 +4,10 @@
 
 BUILD      := build
 ASAN_BUILD := build-asan
+WIN_BUILD  := build-win
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench assets clean
+.PHONY: run test test-win deps build build-asan build-win package-win bench assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -14,6 +15,14 @@ run: build
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
+	$(MAKE) test-win
+
+# The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
+# so to make: that happens once, before the tests, not inside one's timeout.
+test-win: build-win
+	tools/wine-run.sh --prefix $(WIN_BUILD)/wine --init
+	cd $(WIN_BUILD) && ctest --output-on-failure -j1; status=$$?; \
+	  ../tools/wine-run.sh --prefix wine --stop; exit $$status
 
 deps:
 	@tools/install-deps.sh
@@ -26,6 +35,15 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# The Windows game, cross-built with MinGW-w64.
+build-win: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+
+# dist/petaricons-<version>-windows-x64.zip
+package-win: build-win
+	cmake --build $(WIN_BUILD) --target windows_zip
+
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
@@ -36,4 +54,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

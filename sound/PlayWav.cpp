@@ -1,12 +1,11 @@
 #include "sound/PlayWav.h"
 
+#include "platform/PathSyntax.h"
+
 namespace sound {
 
 void PlayWav(EffectPlayer& player, std::string_view exeDir, std::string_view name) {
-    std::string path(exeDir);
-    path += '/';
-    path += name;
-    player.play(path);
+    player.play(platform::joinPath(exeDir, name));
 }
 
 }  // namespace sound

@@ -18,7 +18,7 @@ using test::GameHarness;
 using test::Screen;
 
 int strikeSounds(const GameHarness& h) {
-    return static_cast<int>(std::count(h.effects.played.begin(), h.effects.played.end(), "/opt/petaricons/don.WAV"));
+    return static_cast<int>(std::count(h.effects.played.begin(), h.effects.played.end(), test::besideGame("don.WAV")));
 }
 
 int tuneChecks(const GameHarness& h) {

@@ -62,7 +62,7 @@ TEST(Judgement, HitsOnlyWithinSeventyBySixty) {
             const int strikerLife = striker == 1 ? after.life1 : after.life2;
             EXPECT_EQ(struckLife, c.hit ? 85 : 100);
             EXPECT_EQ(strikerLife, c.hit ? 100 : 95);
-            EXPECT_EQ(std::count(h.effects.played.begin(), h.effects.played.end(), "/opt/petaricons/don.WAV"), 1);
+            EXPECT_EQ(std::count(h.effects.played.begin(), h.effects.played.end(), test::besideGame("don.WAV")), 1);
         }
     }
 }

@@ -147,7 +147,7 @@ TEST_F(MainLoop, ARoundNobodyStrikesInShowsTheDealThenTheTableauThenDealsAgain) 
     EXPECT_EQ(h.platform.draws().size(), 10u);
     EXPECT_EQ(h.st().life1, 100);
     EXPECT_EQ(h.st().life2, 100);
-    EXPECT_EQ(h.effects.played, std::vector<std::string>{"/opt/petaricons/koe.WAV"});  // no strike sound
+    EXPECT_EQ(h.effects.played, std::vector<std::string>{test::besideGame("koe.WAV")});  // no strike sound
 }
 
 TEST_F(MainLoop, PlayerOnesLifeIsTestedFirst) {

@@ -158,7 +158,7 @@ TEST(TitleMenu, AfterAMatchStartsOnRowZeroAndAPHeldFromTheBannerConfirmsItAfterO
 
     // Each choice: the shout first, then the tune; the old tune is stopped
     // as the menu comes back.
-    const std::string koe = "/opt/petaricons/koe.WAV";
+    const std::string koe = test::besideGame("koe.WAV");
     ASSERT_EQ(soundsAtOpen.size(), 2u);
     EXPECT_EQ(soundsAtOpen[0], std::vector<std::string>{koe});
     ASSERT_FALSE(soundsAtOpen[1].empty());

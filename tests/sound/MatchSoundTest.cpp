@@ -171,8 +171,8 @@ TEST_F(MatchSound, AWholeGameStartsLoopsAndStopsTheTuneOnlyWhereItShould) {
     i = firstSentFrom(ends[2]);
     EXPECT_EQ(sent[i].command, "stop bgm");
 
-    Commands effects = {"/opt/petaricons/koe.WAV"};
-    effects.insert(effects.end(), 7, "/opt/petaricons/don.WAV");
+    Commands effects = {test::besideGame("koe.WAV")};
+    effects.insert(effects.end(), 7, test::besideGame("don.WAV"));
     EXPECT_EQ(h.effects.played, effects);
 }
 

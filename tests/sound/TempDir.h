@@ -4,15 +4,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace test {
 
 class TempDir {
 public:
+    // A random name, made only if it is new (so on Windows too, which has
+    // no mkdtemp).
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "petari-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = base / ("petari-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) return;
+        }
+        throw std::runtime_error("no fresh temporary directory under " + base.string());
     }
     ~TempDir() {
         std::error_code ignored;

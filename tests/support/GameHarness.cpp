@@ -52,7 +52,7 @@ GameHarness::GameHarness(std::int64_t startTick)
     : platform(startTick),
       PIC(platform::Image(400, 300, {33, 49, 24}), text),
       CHRr(testSheetPicture()),
-      game({platform, PIC, CHRr, media, effects, "/opt/petaricons"}) {
+      game({platform, PIC, CHRr, media, effects, kGameDir}) {
     PIC.setRecording(true);
     platform.setWindowEvents(&game);  // also for tests that call a wait directly
     platform.onPresent = [this](const platform::ScriptedPlatform::Present& p) {

@@ -12,10 +12,16 @@
 #include "gfx/Playfield.h"
 #include "gfx/Sheet.h"
 #include "platform/KeyCodes.h"
+#include "platform/PathSyntax.h"
 #include "platform/ScriptedPlatform.h"
 #include "support/Recorders.h"
 
 namespace test {
+
+// The folder the harness gives the game as its own, and a sound file's path
+// in it as the game forms it (with the system's separator).
+inline const std::string kGameDir = "/opt/petaricons";
+inline std::string besideGame(std::string_view name) { return platform::joinPath(kGameDir, name); }
 
 // What a presented frame shows.
 enum class Screen { Title, Duel, Judgement, Tableau, Banner };
