@@ -21,4 +21,8 @@ std::int64_t QpcClock::milliseconds() const {
     return count / frequency_ * 1000 + count % frequency_ * 1000 / frequency_;
 }
 
+double QpcClock::millisecondsSince(std::int64_t earlierCount) const {
+    return static_cast<double>(rawCount() - earlierCount) * 1000.0 / static_cast<double>(frequency_);
+}
+
 }  // namespace platform

@@ -11,6 +11,8 @@ public:
     QpcClock();
     std::int64_t milliseconds() const;
     std::int64_t rawCount() const;
+    // Fractional milliseconds since an earlier rawCount().
+    double millisecondsSince(std::int64_t earlierCount) const;
 
 private:
     std::int64_t frequency_ = 1;

@@ -130,9 +130,13 @@ void WinPlatform::pumpEvents() {
 }
 
 void WinPlatform::waitForEvent(int timeoutMs) {
-    if (timeoutMs <= 0) return;
+    const int asked = sleepMargin_.request(timeoutMs);
+    if (asked <= 0) return;
+    const std::int64_t start = clock_.rawCount();
     // MWMO_INPUTAVAILABLE: also wake for input that a peek has seen but left.
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeoutMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(asked), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_TIMEOUT) sleepMargin_.observe(asked, clock_.millisecondsSince(start));
 }
 
 std::int64_t WinPlatform::ticks() { return clock_.milliseconds(); }

@@ -12,6 +12,7 @@
 #include "platform/DibFrame.h"
 #include "platform/Platform.h"
 #include "platform/QpcClock.h"
+#include "platform/SleepMargin.h"
 #include "platform/UnitRandom.h"
 
 namespace platform {
@@ -70,6 +71,7 @@ private:
     int scale_ = 1;
     DibFrame frame_;
     QpcClock clock_;
+    SleepMargin sleepMargin_;
     UnitRandom random_;
 };
 
