@@ -7,7 +7,7 @@ ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test test-win deps build build-asan build-win package-win bench assets clean
+.PHONY: run test test-win deps build build-asan build-win package-win bench bench-win assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -47,6 +47,10 @@ package-win: build-win
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
+
+# The Windows build's benchmarks, under Wine on their own Xvfb.
+bench-win: build-win
+	bench/win/run.sh $(WIN_BUILD)
 
 # Regenerates the pictures and sounds under assets/ with our own tools.
 assets: build
