@@ -43,6 +43,7 @@ build-win: deps
 # dist/petaricons-<version>-windows-x64.zip
 package-win: build-win
 	cmake --build $(WIN_BUILD) --target windows_zip
+	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build

@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick sox
   clang libclang-rt-14-dev valgrind
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wine64 unzip
 )
 
 missing=()

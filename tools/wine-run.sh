@@ -4,8 +4,10 @@
 #   tools/wine-run.sh --prefix DIR [--xvfb] program.exe [arguments...]
 #   tools/wine-run.sh --prefix DIR --init     (only make the prefix)
 #   tools/wine-run.sh --prefix DIR --stop     (end the prefix's wineserver)
-# --xvfb gives the program a display of its own (a fresh Xvfb); without it the
-# program runs with no display at all, which console tests do not need.
+# --xvfb (or PETARI_WINE_XVFB=1) gives the program a display of its own, a
+# fresh Xvfb, and waits for the prefix's other Wine programs to end before
+# and after; without it the program runs with no display at all, which
+# console tests do not need.
 # Also used as the build's CMAKE_CROSSCOMPILING_EMULATOR, so ctest runs the
 # .exe tests through it. The exit status is the program's.
 set -euo pipefail
@@ -104,11 +106,21 @@ start_xvfb() {
 }
 
 if [ "$xvfb" = 1 ]; then
+  # Wine's desktop process keeps the display it was started with for as
+  # long as the prefix's wineserver lives: let any earlier session end
+  # first, and this one end before its display goes away.
+  "$WINESERVER" -w
   start_xvfb
+  trap '"$WINESERVER" -w; cleanup' EXIT
 else
   unset DISPLAY WAYLAND_DISPLAY
 fi
 
-status=0
-"$WINE" "$@" </dev/null || status=$?
+# ALSA's own complaints about a machine with no sound card are not the
+# program's output: they are left out.
+set +e
+{
+  "$WINE" "$@" </dev/null 2>&1 1>&3 3>&- | { grep -v --line-buffered '^ALSA lib ' >&2; true; }
+  status=${PIPESTATUS[0]}
+} 3>&1
 exit "$status"
