@@ -12,7 +12,8 @@
 #include "gfx/WinForm1.h"
 #include "platform/ExecutableDir.h"
 #include "platform/WinPlatform.h"
-#include "sound/SilentSound.h"
+#include "sound/WinmmEffectPlayer.h"
+#include "sound/WinmmMediaLayer.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ int main() {
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
-        sound::SilentMediaLayer media;
-        sound::SilentEffectPlayer effects;
+        sound::WinmmMediaLayer media(exeDir);
+        sound::WinmmEffectPlayer effects;
         game::Game game({window, PIC, CHRr, media, effects, exeDir});
         game.Form_Load();
     } catch (const std::exception& e) {

@@ -11,11 +11,17 @@ seconds=5
 
 "$here/../../tools/wine-run.sh" --prefix "$build/wine" --init
 start_display
-WINE=""
+WINE="" WINESERVER=""
 for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 && break
+  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
 done
 export WINEPREFIX=$(cd "$build/wine" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's desktop process keeps the display it started with for as long as
+# the prefix's server lives: an earlier session ends first, and this one
+# before its display goes away.
+end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
+end_wine_session
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
 
 echo "== win_bench"
 "$WINE" "$build/bench/win/win_bench.exe" </dev/null

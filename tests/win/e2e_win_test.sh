@@ -13,12 +13,18 @@ c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || 
 
 start_display
 # As tools/wine-run.sh runs programs, but on this display.
-WINE=""
+WINE="" WINESERVER=""
 for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 && break
+  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
 done
 [ -n "$WINE" ] || fail "wine64 not found"
 export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's desktop process keeps the display it started with for as long as
+# the prefix's server lives: an earlier session ends first, and this one
+# before its display goes away.
+end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
+end_wine_session
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
 cd "$(dirname "$exe")"  # the sound files lie beside the program
 "$WINE" "./$(basename "$exe")" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
 GAME_PID=$!
