@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real petaricons.exe under Wine in its own Xvfb: the window's size,
 # caption and icon, the title's text, Q moving the cursor, P starting a match,
-# and the close box ending the game with status 0.
+# the close box ending the game with status 0, and at 192 dots per inch the
+# window twice the size with each pixel a crisp 2 x 2 block.
 #   e2e_win_test.sh <petaricons.exe> <source folder> <wine prefix>
 # With PETARI_SHOTS set to a folder, the screenshots are kept there.
 here=$(dirname "$0")
@@ -25,21 +26,55 @@ export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOV
 end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
 end_wine_session
 trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
-cd "$(dirname "$exe")"  # the sound files lie beside the program
-"$WINE" "./$(basename "$exe")" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
-GAME_PID=$!
+# The display density Wine gives its programs, in the prefix's registry; the
+# default (96) unless a run asks for another.
+set_dpi() {
+  end_wine_session
+  if [ "$1" = 96 ]; then
+    "$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  else
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  fi
+  end_wine_session
+}
+set_dpi 96  # whatever an interrupted run left behind
 
-# Wine's windows are found by their class, which Wine names after the program.
-GAME_WINDOW=""
-for _ in $(seq 300); do
-  GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-  [ -n "$GAME_WINDOW" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$E2E_TMP/game.err")"
-  sleep 0.1
-done
-[ -n "$GAME_WINDOW" ] || fail "the game window never appeared"
-# No window manager here to give the window the focus, which Wine's keys need.
-xdotool windowfocus "$GAME_WINDOW"
+# Starts the game and waits for its window; sets GAME_PID and GAME_WINDOW.
+start_win_game() {
+  (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+  GAME_PID=$!
+  # Wine's windows are found by their class, which Wine names after the program.
+  GAME_WINDOW=""
+  for _ in $(seq 300); do
+    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
+    [ -n "$GAME_WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$E2E_TMP/game.err")"
+    sleep 0.1
+  done
+  [ -n "$GAME_WINDOW" ] || fail "the game window never appeared"
+  # No window manager here to give the window the focus, which Wine's keys need.
+  xdotool windowfocus "$GAME_WINDOW"
+}
+
+# Closes the window by its close box and expects the game to end with status 0.
+close_win_game() {
+  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end after the close request"
+  local status=0
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+
+client_size() {
+  xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+start_win_game
 
 shot() {
   import -window "$GAME_WINDOW" "$E2E_TMP/$1.png"
@@ -58,7 +93,7 @@ cursor_top() {
 press() { xdotool keydown "$1" sleep 0.101 keyup "$1"; }
 
 # --- the window -----------------------------------------------------------
-size=$(xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+size=$(client_size)
 [ "$size" = "400x297" ] || fail "client area is $size, not 400x297"
 hints=$(xprop -id "$GAME_WINDOW" WM_NORMAL_HINTS)
 grep -q "minimum size: 400 by 297" <<<"$hints" && grep -q "maximum size: 400 by 297" <<<"$hints" ||
@@ -106,15 +141,23 @@ green=$(count_pixels "$E2E_TMP/round.png" 400x280+0+0 'g>0.6 && r<0.55')
 [ "$green" -gt 150 ] || fail "player 2 is not on the field ($green green pixels)"
 
 # --- the close box ends the game ----------------------------------------------
-"$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
-status=0
-for _ in $(seq 100); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end after the close request"
-wait "$GAME_PID" || status=$?
-GAME_PID=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+close_win_game
+
+# --- at 192 dots per inch every pixel is a crisp 2 x 2 block --------------------
+set_dpi 192
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; set_dpi 96; cleanup' EXIT
+start_win_game
+size=$(client_size)
+[ "$size" = "800x594" ] || fail "at 192 dpi the client area is $size, not 800x594"
+sleep 0.5
+shot title-192dpi
+convert "$E2E_TMP/title-192dpi.png" -sample 50% "$E2E_TMP/halved.png"
+convert "$E2E_TMP/halved.png" -sample 200% "$E2E_TMP/blocks.png"
+blur=$(compare -metric AE "$E2E_TMP/title-192dpi.png" "$E2E_TMP/blocks.png" null: 2>&1 || true)
+[ "$blur" = 0 ] || fail "at 192 dpi $blur pixels differ from whole 2 x 2 blocks"
+same=$(compare -metric AE "$E2E_TMP/halved.png" "$E2E_TMP/title.png" null: 2>&1 || true)
+[ "$same" = 0 ] || fail "at 192 dpi the title differs from the one at 96 dpi in $same pixels"
+close_win_game
+
 echo "title $title, menu $menu, cursor $row0 -> $row1, bars $bars, ochre $ochre, green $green"
 echo "e2e_win_test: 1 passed, 0 failed"
