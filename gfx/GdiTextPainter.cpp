@@ -49,7 +49,10 @@ GdiTextPainter::GdiTextPainter(const std::wstring& face, int pixelSize) {
     dc_ = CreateCompatibleDC(nullptr);
     if (!dc_) throw std::runtime_error("cannot make a drawing context for text");
     // A negative height asks for the character height, as a pixel size does.
-    font_ = CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    // Without a face named, asking for the Japanese character set lets the
+    // font mapper pick whatever font there is that has kana and kanji.
+    const BYTE charset = face.empty() ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+    font_ = CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         face.empty() ? nullptr : face.c_str());
     previousFont_ = SelectObject(dc_, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));

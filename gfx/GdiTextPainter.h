@@ -27,7 +27,7 @@ public:
     // Character height in pixels, as the Linux build's 12 px font.
     static constexpr int PixelSize = 12;
 
-    // face: a font family name; empty takes the system's default GUI font.
+    // face: a font family name; empty lets the system pick a Japanese font.
     explicit GdiTextPainter(const std::wstring& face, int pixelSize = PixelSize);
     ~GdiTextPainter() override;
     GdiTextPainter(const GdiTextPainter&) = delete;
