@@ -104,6 +104,21 @@ void waitLateness(Rig& r, int iterations) {
                 percentile(lateUs, 0.5), percentile(lateUs, 0.99), percentile(lateUs, 1.0), iterations);
 }
 
+// The floor under the waits: how far past a 5 ms timeout a bare sleep on the
+// message queue ends (what the waits' learned margin makes up for).
+void sleepOverrun(int iterations) {
+    const platform::QpcClock qpc;
+    std::vector<double> overUs;
+    for (int i = 0; i < iterations; ++i) {
+        const std::int64_t start = qpc.rawCount();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        overUs.push_back((qpc.millisecondsSince(start) - 5) * 1000.0);
+    }
+    std::printf("%-28s median %9.1f us   p99 %9.1f   max %9.1f   (%d sleeps of 5 ms)\n",
+                "floor: sleep overrun", percentile(overUs, 0.5), percentile(overUs, 0.99), percentile(overUs, 1.0),
+                iterations);
+}
+
 void longWaitCpu(Rig& r) {
     double cpu = 0, wall = 0;
     for (int i = 0; i < 3; ++i) {
@@ -138,6 +153,7 @@ int main() {
         r.compose();
         r.window.present(r.PIC.image());
     });
+    sleepOverrun(100);
     waitLateness(r, 300);
     longWaitCpu(r);
 }
