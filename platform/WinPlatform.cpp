@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+
 #include "platform/DpiScale.h"
 #include "platform/WinDpi.h"
 
@@ -94,8 +96,9 @@ void WinPlatform::showWindow() {
     GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const int x = work.left + (work.right - work.left - width) / 2;
-    const int y = work.top + (work.bottom - work.top - height) / 2;
+    // A window larger than the work area keeps its caption on screen.
+    const int x = std::max<int>(work.left, work.left + (work.right - work.left - width) / 2);
+    const int y = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
     SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
