@@ -5,9 +5,10 @@
 BUILD      := build
 ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
+PKG_BUILD  := build-package
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test test-win deps build build-asan build-win package-win bench bench-win assets clean
+.PHONY: run test test-win test-package deps build build-asan build-win package package-win bench bench-win soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -15,7 +16,12 @@ run: build
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
+	$(MAKE) test-package
 	$(MAKE) test-win
+
+# Builds the .deb, checks its contents and metadata, and plays the unpacked game.
+test-package: package
+	tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
 
 # The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
 # so to make: that happens once, before the tests, not inside one's timeout.
@@ -35,6 +41,17 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
+# own compiler flags (hardening included) in a tree of its own.
+package: deps
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF
+	cmake --build $(PKG_BUILD) -j$(JOBS)
+	cd $(PKG_BUILD) && cpack -G DEB
+
 # The Windows game, cross-built with MinGW-w64.
 build-win: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -53,10 +70,19 @@ bench: build
 bench-win: build-win
 	bench/win/run.sh $(WIN_BUILD)
 
+# Both of these also run in `make test`; here they run alone. The soak reports
+# its rounds, time and peak memory (PETARI_SOAK_SEED=<n> plays another series);
+# memcheck plays a whole match of the real game under valgrind.
+soak: build
+	/usr/bin/time -f 'soak: %e s wall, %U s user, %M KiB peak memory' ./$(BUILD)/tests/soak/soak_tests
+
+memcheck: build
+	cd $(BUILD) && ctest --output-on-failure -V -R 'e2e[.]memcheck_test'
+
 # Regenerates the pictures and sounds under assets/ with our own tools.
 assets: build
 	./$(BUILD)/tools/art/make_art assets
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) dist

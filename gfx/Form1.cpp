@@ -20,7 +20,7 @@ std::span<const std::uint8_t> fieldFile() { return {embedded::field_bmp, embedde
 std::span<const std::uint8_t> sheetFile() { return {embedded::sheet_bmp, embedded::sheet_bmp_size}; }
 std::span<const std::uint8_t> iconFile() { return {embedded::icon_ico, embedded::icon_ico_size}; }
 
-platform::WindowSpec form1Window() { return {"ペタリコンズ", 400, 297, iconFile()}; }
+platform::WindowSpec form1Window() { return {"ペタリコンズ", 400, 297, iconFile(), "petaricons"}; }
 
 platform::Image fieldPicture() { return decodeBitmap(fieldFile()); }
 

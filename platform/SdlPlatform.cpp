@@ -5,11 +5,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/DisplayLoss.h"
 #include "platform/KeyMap.h"
 
 namespace platform {
@@ -52,6 +54,23 @@ void setX11WindowName(SDL_Window* window, const std::string& utf8) {
     XFlush(display);
 }
 
+// SDL names the X11 class after the executable or an environment variable;
+// the desktop entry's StartupWMClass needs it fixed, and set before the
+// window is first mapped.
+void setX11WindowClass(SDL_Window* window, const std::string& name) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (name.empty() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XClassHint* hint = XAllocClassHint();
+    if (!hint) return;
+    std::string resName = name, resClass = name;  // Xlib takes non-const strings
+    hint->res_name = resName.data();
+    hint->res_class = resClass.data();
+    XSetClassHint(info.info.x11.display, info.info.x11.window, hint);
+    XFree(hint);
+    XFlush(info.info.x11.display);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const WindowSpec& look) {
@@ -71,6 +90,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     // and may tie presenting to the display's refresh.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        endGameOnDisplayLoss();
     }
     window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                look.clientWidth, look.clientHeight, SDL_WINDOW_HIDDEN);
@@ -81,6 +101,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
     }
     SDL_GetWindowSurface(window_);  // made now, so present() never waits for it
     setX11WindowName(window_, look.caption);
+    setX11WindowClass(window_, look.windowClass);
     if (SDL_Surface* icon = loadIcon(look.iconFile)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);

@@ -21,6 +21,8 @@ struct WindowSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     std::span<const std::uint8_t> iconFile;  // an icon picture SDL_image can read
+    // The class the desktop groups the window by (its launcher's StartupWMClass).
+    std::string windowClass = "petaricons";
 };
 
 // Thrown when no window can be opened (no display, for instance).

@@ -9,8 +9,8 @@ packages=(
   timgm6mb-soundfont fonts-vlgothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick sox
-  clang libclang-rt-14-dev valgrind
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  clang libclang-rt-14-dev valgrind time
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db bsdextrautils
   g++-mingw-w64-x86-64-posix wine64 unzip
 )
 

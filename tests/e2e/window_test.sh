@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game in a real X window: its size, caption (under LANG=C too),
-# icon, the title screen and a round as they reach the screen.
+# icon, class, the title screen and a round as they reach the screen.
 source "$(dirname "$0")/lib.sh"
 build=$1
 
@@ -19,6 +19,9 @@ for property in WM_NAME _NET_WM_NAME; do
   [ "$caption" = "$property = \"ペタリコンズ\"" ] || fail "caption reads: $caption"
 done
 xprop -id "$GAME_WINDOW" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "no 32 x 32 icon"
+# The desktop entry's StartupWMClass groups the window under the launcher.
+wm_class=$(xprop -id "$GAME_WINDOW" WM_CLASS)
+[ "$wm_class" = 'WM_CLASS(STRING) = "petaricons", "petaricons"' ] || fail "window class reads: $wm_class"
 
 # Counts the pixels of a screenshot region (WxH+X+Y) that match an fx test.
 count_pixels() {

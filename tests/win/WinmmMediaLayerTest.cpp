@@ -6,10 +6,12 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/GameState.h"
 #include "platform/ExecutableDir.h"
+#include "platform/SystemCodePagePath.h"
 #include "sound/Bgm.h"
 #include "sound/TempDir.h"
 #include "sound/WinmmMediaLayer.h"
@@ -68,11 +70,54 @@ TEST_F(WinmmMedia, ABareTuneNameIsFoundBesideTheProgramFromAnyWorkingFolder) {
     EXPECT_EQ(send("open data1.mid alias bgm"), 0u);
 }
 
+// The program's folder reaches the layer in the system code page, in its
+// short form when the code page cannot spell it. (The tune has a name that
+// winmm's own search would find nowhere else.)
+TEST_F(WinmmMedia, ATuneBesideAProgramInAFolderWithAnAccentedOrJapaneseNameIsFound) {
+    const std::filesystem::path tune = std::filesystem::absolute("data1.mid");
+    test::TempDir temp, elsewhere;
+    test::WorkingDirectory in(elsewhere.path());
+    for (const wchar_t* name : {L"Caf\u00e9", L"\u30da\u30bf\u30ea"}) {  // Café, ペタリ
+        const std::filesystem::path folder = temp.path() / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(tune, folder / "beside.mid");
+        const std::string exeDir = platform::systemCodePagePath(folder.wstring());
+        ASSERT_FALSE(exeDir.empty());
+
+        sound::WinmmMediaLayer beside{exeDir};
+        EXPECT_EQ(beside.commandToSend("open beside.mid alias bgm"), "open \"" + exeDir + "\\beside.mid\" alias bgm");
+        EXPECT_EQ(beside.sendString("open beside.mid alias bgm", nullptr, 0), 0u) << exeDir;
+        beside.execute("close bgm");
+    }
+}
+
 TEST_F(WinmmMedia, CommandsOtherThanOpeningAFoundTuneAreSentAsTheyAre) {
     for (const char* command : {"open data1.mid alias bgm", "open missing.mid alias bgm", "play bgm notify",
                                 "status bgm mode", "seek bgm to start", "stop bgm", "close bgm", "nonsense"}) {
         EXPECT_EQ(media.commandToSend(command), command);  // data1.mid lies in the working folder
     }
+}
+
+// Wine has no MIDI output device here, so its sequencer never reaches the
+// end of data1.mid; a WAV file as the tune (winmm's wave device, on the
+// test's null sound device) does end.
+TEST_F(WinmmMedia, ATuneThatHasPlayedToItsEndIsStartedAgainByKeepLooping) {
+    ASSERT_GT(waveOutGetNumDevs(), 0u) << "no wave output device (ALSA_CONFIG_PATH not set by the test?)";
+    game::GameState st;
+    st.bgmFile = "koe.WAV";
+    sound::Bgm(st, media, sound::BgmStart);
+    ASSERT_TRUE(st.bgmOn);
+    const ULONGLONG giveUp = GetTickCount64() + 10000;  // guards against a hang only
+    while (mode() == "playing" && GetTickCount64() < giveUp) Sleep(20);
+    ASSERT_EQ(mode(), "stopped");
+    EXPECT_TRUE(st.bgmOn);  // ended, still on
+
+    ::testing::internal::CaptureStderr();
+    sound::Bgm(st, media, sound::BgmKeepLooping);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the rewind and the replay succeeded
+    EXPECT_EQ(mode().substr(0, 7), "playing");
+    sound::Bgm(st, media, sound::BgmStop);
+    EXPECT_FALSE(st.bgmOn);
 }
 
 // (winmm itself searches further for a bare name, the program's folder among

@@ -2,10 +2,12 @@
 //
 //   make_art <assets-dir> [--preview out.ppm]
 //
-// writes <assets-dir>/field.bmp, sheet.bmp and icon.ico.  With --preview it
+// writes <assets-dir>/field.bmp, sheet.bmp and icon.ico, and the desktop's
+// icons as <assets-dir>/icons/petaricons-<size>.png.  With --preview it
 // also writes a mock-up of two playfields with the fighters combined onto
 // them the way the game draws them (per-channel bitwise OR).
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <string>
 
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
         art::write_bmp4(dir + "/field.bmp", field, art::field_palette);
         art::write_bmp4(dir + "/sheet.bmp", sheet, art::sheet_palette);
         art::write_ico4(dir + "/icon.ico", art::make_icon(), art::icon_palette);
+        std::filesystem::create_directories(dir + "/icons");
+        for (const art::DesktopIcon& icon : art::make_desktop_icons())
+            art::write_png4(dir + "/icons/petaricons-" + std::to_string(icon.size) + ".png", icon.picture,
+                            art::icon_palette);
         if (!preview.empty()) art::write_preview(preview, field, sheet);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_art: %s\n", e.what());

@@ -18,4 +18,13 @@ Indexed make_sheet();
 extern const Palette icon_palette;
 Indexed make_icon();
 
+// The program icon for the desktop's icon theme, one picture per size.
+struct DesktopIcon {
+    int size;
+    Indexed picture;
+};
+std::vector<DesktopIcon> make_desktop_icons();
+// Each pixel repeated as a factor x factor square.
+Indexed enlarge(const Indexed& img, int factor);
+
 }  // namespace art

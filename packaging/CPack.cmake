@@ -1,0 +1,15 @@
+# Packages made by `cpack` land in dist/. The generator follows the platform:
+# a Debian package on Linux; a Windows build can name its own here.
+set(CPACK_PACKAGE_NAME petaricons)
+set(CPACK_PACKAGE_VENDOR "The Petaricons developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player reaction duel in one small window")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
+set(CPACK_STRIP_FILES ON)
+if(NOT WIN32)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake)
+endif()
+include(CPack)
