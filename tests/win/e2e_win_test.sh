@@ -3,11 +3,15 @@
 # caption and icon, the title's text, Q moving the cursor, P starting a match,
 # the close box ending the game with status 0, and at 192 dots per inch the
 # window twice the size with each pixel a crisp 2 x 2 block.
-#   e2e_win_test.sh <petaricons.exe> <source folder> <wine prefix>
+#   e2e_win_test.sh <petaricons.exe> <source folder> <wine prefix> <version>
 # With PETARI_SHOTS set to a folder, the screenshots are kept there.
 here=$(dirname "$0")
 source "$here/../e2e/lib.sh"
-exe=$1 source_dir=$2 prefix=$3
+exe=$1 source_dir=$2 prefix=$3 version=$4
+
+# The program file's version information carries the project's version
+# (UTF-16 strings in the resource section).
+strings -el "$exe" | grep -qx "$version" || fail "no version $version in the program's version information"
 
 "$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
 c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
