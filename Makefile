@@ -8,7 +8,7 @@ WIN_BUILD  := build-win
 PKG_BUILD  := build-package
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test test-win test-package deps build build-asan build-win package package-win bench soak memcheck assets clean
+.PHONY: run test test-win test-package deps build build-asan build-win package package-win bench bench-win soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -65,6 +65,10 @@ package-win: build-win
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
+
+# The Windows build's benchmarks, under Wine on their own Xvfb.
+bench-win: build-win
+	bench/win/run.sh $(WIN_BUILD)
 
 # Both of these also run in `make test`; here they run alone. The soak reports
 # its rounds, time and peak memory (PETARI_SOAK_SEED=<n> plays another series);
