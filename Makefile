@@ -8,7 +8,7 @@ WIN_BUILD  := build-win
 PKG_BUILD  := build-package
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test test-win test-package deps build build-asan build-win package package-win bench bench-win soak memcheck assets clean
+.PHONY: run test test-win test-package deps build build-asan build-win package package-deb package-win bench bench-win soak memcheck assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -18,9 +18,10 @@ test: build build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
 	$(MAKE) test-package
 	$(MAKE) test-win
+	$(MAKE) package-win
 
 # Builds the .deb, checks its contents and metadata, and plays the unpacked game.
-test-package: package
+test-package: package-deb
 	tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
 
 # The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
@@ -41,9 +42,12 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# Both packages: the .deb and the Windows ZIP, under dist/.
+package: package-deb package-win
+
 # The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
 # own compiler flags (hardening included) in a tree of its own.
-package: deps
+package-deb: deps
 	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
@@ -54,7 +58,8 @@ package: deps
 
 # The Windows game, cross-built with MinGW-w64.
 build-win: deps
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(WIN_BUILD)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
 	cmake --build $(WIN_BUILD) -j$(JOBS)
 
 # dist/petaricons-<version>-windows-x64.zip
