@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gfx/PictureFiles.h"
 #include "platform/Image.h"
 #include "platform/WinPlatform.h"
 
@@ -22,10 +23,5 @@ platform::Image fieldPicture();
 
 // The authored half of the character sheet, 192 x 384.
 platform::Image sheetPicture();
-
-// The built-in picture files as the program carries them.
-std::span<const std::uint8_t> fieldFile();
-std::span<const std::uint8_t> sheetFile();
-std::span<const std::uint8_t> iconFile();
 
 }  // namespace gfx
