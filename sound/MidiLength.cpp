@@ -96,6 +96,7 @@ std::optional<std::uint64_t> readTrack(std::span<const std::uint8_t> track, std:
             const std::uint8_t type = in.byte();
             const std::uint32_t length = in.varLength();
             const auto data = in.take(length);
+            if (!in.ok()) return std::nullopt;  // the event runs past the track's end
             if (type == 0x51 && length == 3) {
                 tempos.push_back({tick, static_cast<std::uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
             }
