@@ -1,9 +1,9 @@
 #include "sound/MidiLength.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "sound/BoundedFile.h"
 
 namespace sound {
 
@@ -163,10 +163,9 @@ std::optional<double> midiLengthSeconds(std::span<const std::uint8_t> file) {
 }
 
 std::optional<double> midiFileLengthSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return midiLengthSeconds(bytes);
+    const auto bytes = readBoundedFile(path, kMaxTuneBytes);
+    if (!bytes) return std::nullopt;
+    return midiLengthSeconds(*bytes);
 }
 
 }  // namespace sound

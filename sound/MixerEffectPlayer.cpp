@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include "sound/BoundedFile.h"
+
 namespace sound {
 
 void MixerEffectPlayer::FreeChunk::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -9,7 +11,9 @@ void MixerEffectPlayer::FreeChunk::operator()(Mix_Chunk* chunk) const { Mix_Free
 void MixerEffectPlayer::play(const std::string& path) {
     auto found = loaded_.find(path);
     if (found == loaded_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        const auto bytes = readBoundedFile(path, kMaxEffectBytes);
+        if (!bytes) return;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         // A missing or unplayable file stays silent. It is not remembered, so
         // a file that turns up later is played.
         if (!chunk) return;

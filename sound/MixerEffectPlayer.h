@@ -3,6 +3,7 @@
 // one still sounding. Each file is decoded once and kept. Needs an open
 // MixerDevice.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ namespace sound {
 class MixerEffectPlayer final : public EffectPlayer {
 public:
     static constexpr int kChannel = 0;
+    // The most an effect file may hold: over a minute and a half of CD
+    // sound, where the game's own are a fraction of a second.
+    static constexpr std::size_t kMaxEffectBytes = 16 * 1024 * 1024;
 
     void play(const std::string& path) override;
 

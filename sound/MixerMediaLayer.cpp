@@ -3,7 +3,9 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <vector>
 
+#include "sound/BoundedFile.h"
 #include "sound/MidiLength.h"
 #include "sound/MixerDevice.h"
 #include "sound/TuneLocation.h"
@@ -59,27 +61,35 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
     const std::optional<std::string> path = locateTune(file, exeDir_);
     if (!path) return CannotOpenFile;
-    Mix_Music* music = Mix_LoadMUS(path->c_str());
+    std::optional<std::vector<std::uint8_t>> bytes = readBoundedFile(*path, kMaxTuneBytes);
+    if (!bytes) return CannotOpenFile;
+    // Only a file our own reader can walk from end to end reaches the
+    // synthesiser, which reads a damaged one past its end.
+    const std::optional<double> seconds = midiLengthSeconds(*bytes);
+    if (!seconds) {
+        musicTrouble_.tell("the tune " + *path + " is not a standard MIDI file or is damaged; "
+                           "the game goes on without music");
+        return CannotLoadTune;
+    }
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!music) {
-        // The file is there and readable, so the synthesiser is what failed.
+        // The file is a sound tune, so the synthesiser is what failed.
         musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
                            "); the game goes on without music");
         return CannotLoadTune;
     }
+    tuneBytes_ = std::move(*bytes);  // the mixer may read from them while the tune is open
     music_.reset(music);
     alias_ = alias;
     position_ = Position::Start;
-    lengthFrames_.reset();
-    if (const auto seconds = midiFileLengthSeconds(*path)) {
-        lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
-    }
+    lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
     return MediaOk;
 }
 
 bool MixerMediaLayer::playedToItsEnd() const {
     if (!Mix_PlayingMusic()) return true;
-    if (!lengthFrames_ || Mix_PausedMusic()) return false;
-    return device_.framesMixed() - startFrame_ >= *lengthFrames_;
+    if (Mix_PausedMusic()) return false;
+    return device_.framesMixed() - startFrame_ >= lengthFrames_;
 }
 
 bool MixerMediaLayer::sounding() {
@@ -131,6 +141,8 @@ MediaError MixerMediaLayer::stop() {
 MediaError MixerMediaLayer::close() {
     Mix_HaltMusic();
     music_.reset();
+    tuneBytes_.clear();
+    tuneBytes_.shrink_to_fit();
     alias_.clear();
     position_ = Position::Start;
     return MediaOk;

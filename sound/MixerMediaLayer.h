@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sound/MediaCommand.h"
 #include "sound/MediaError.h"
@@ -58,9 +59,10 @@ private:
     std::string exeDir_;
     OnceNotice& musicTrouble_;
     std::string alias_;
+    std::vector<std::uint8_t> tuneBytes_;  // the open tune's file, outlives music_
     std::unique_ptr<Mix_Music, FreeMusic> music_;
     Position position_ = Position::Start;
-    std::optional<std::uint64_t> lengthFrames_;  // when the file's length is known
+    std::uint64_t lengthFrames_ = 0;
     std::uint64_t startFrame_ = 0;               // the audio clock when the tune began, less any pause
     std::uint64_t pausedAtFrame_ = 0;
 };
