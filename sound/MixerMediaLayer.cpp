@@ -39,7 +39,9 @@ std::uint32_t MixerMediaLayer::sendString(std::string_view command, char* reply,
 bool MixerMediaLayer::execute(std::string_view command) {
     const std::uint32_t code = sendString(command, nullptr, 0);
     if (code == MediaOk) return true;
-    tellUser("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
+    // The duel loop repeats a failing command on every pass: each distinct
+    // failure is told once.
+    failures_.tell("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
     return false;
 }
 

@@ -34,7 +34,8 @@ public:
     MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
 
     std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
-    // On failure, one line on stderr names the command and the reason.
+    // On failure, one line on stderr names the command and the reason, the
+    // first time that command fails for that reason.
     bool execute(std::string_view command) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     const MixerDevice& device_;
     std::string exeDir_;
     OnceNotice& musicTrouble_;
+    DistinctNotices failures_;
     std::string alias_;
     std::vector<std::uint8_t> tuneBytes_;  // the open tune's file, outlives music_
     std::unique_ptr<Mix_Music, FreeMusic> music_;
