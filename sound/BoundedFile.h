@@ -11,7 +11,7 @@
 namespace sound {
 
 // The bytes of `path`, or nothing when it is not a regular file, cannot be
-// read, or holds more than `maxBytes`.
+// read, holds more than `maxBytes`, or changes size while it is read.
 std::optional<std::vector<std::uint8_t>> readBoundedFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace sound
