@@ -7,6 +7,12 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_MINUTES ?= 10
+# Leak checking in the sanitizer run, with suppressions for system libraries
+# only. Windows on SDL's offscreen driver would otherwise get a GL-backed
+# framebuffer whose Mesa driver is unloaded before the leak report, leaving
+# its leaks unnamed; a plain framebuffer keeps GL out of those tests.
+LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+              SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
 .PHONY: run test deps build build-asan bench assets clean build-fuzz test-fuzz fuzz
@@ -16,8 +22,7 @@ run: build
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
-	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j1 -LE e2e
+	cd $(ASAN_BUILD) && $(LEAK_CHECK) ctest --output-on-failure -j1 -LE e2e
 	$(MAKE) test-fuzz
 
 deps:
