@@ -18,5 +18,5 @@ export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 set +e
 nice -n 10 "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
   -artifact_prefix="$findings/" "$work/new" "$corpus" 2>&1 |
-  grep -v -E '^#[0-9]+\s+(NEW|REDUCE)|^fluidsynth: |^petaricons: '
+  grep --line-buffered -v -E '^#[0-9]+\s+(NEW|REDUCE)|^fluidsynth: |^petaricons: '
 exit "${PIPESTATUS[0]}"
