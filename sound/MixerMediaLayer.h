@@ -3,7 +3,8 @@
 // MediaCommand.h and keeps at most one tune open, as SDL_mixer has one
 // music stream. The tune counts as ended once the device has mixed as much
 // of it as the MIDI file lasts, so it can start again at once rather than
-// after the synthesiser's silent tail.
+// after the synthesiser's silent tail. A tune file is read whole, up to
+// kMaxTuneBytes, and handed over only when its length can be read.
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ class MixerMediaLayer final : public MediaLayer {
 public:
     // exeDir: where a bare tune name is looked for after the working
     // directory. musicTrouble: said once when a found tune cannot be loaded
-    // (in practice, no usable soundfont); shared with whoever already
+    // (a damaged file, or no usable soundfont); shared with whoever already
     // warned about the soundfont, so the user hears of it only once.
     MixerMediaLayer(const MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble);
     ~MixerMediaLayer() override;
