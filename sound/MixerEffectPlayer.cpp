@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include "sound/BoundedFile.h"
+#include "sound/MemoryReader.h"
 
 namespace sound {
 
@@ -13,7 +14,8 @@ void MixerEffectPlayer::play(const std::string& path) {
     if (found == loaded_.end()) {
         const auto bytes = readBoundedFile(path, kMaxEffectBytes);
         if (!bytes) return;
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        const MemoryReader reader = readerOver(*bytes);
+        Mix_Chunk* chunk = reader ? Mix_LoadWAV_RW(reader.get(), 0) : nullptr;
         // A missing or unplayable file stays silent. It is not remembered, so
         // a file that turns up later is played.
         if (!chunk) return;

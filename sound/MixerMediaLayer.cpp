@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sound/BoundedFile.h"
+#include "sound/MemoryReader.h"
 #include "sound/MidiLength.h"
 #include "sound/MixerDevice.h"
 #include "sound/TuneLocation.h"
@@ -73,14 +74,18 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
                            "the game goes on without music");
         return CannotLoadTune;
     }
-    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    MemoryReader reader = readerOver(*bytes);
+    Mix_Music* music = reader ? Mix_LoadMUS_RW(reader.get(), 0) : nullptr;
     if (!music) {
         // The file is a sound tune, so the synthesiser is what failed.
         musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
                            "); the game goes on without music");
         return CannotLoadTune;
     }
-    tuneBytes_ = std::move(*bytes);  // the mixer may read from them while the tune is open
+    // The mixer may read on while the tune is open. Moving the bytes keeps
+    // them where the reader points.
+    tuneBytes_ = std::move(*bytes);
+    tuneReader_ = std::move(reader);
     music_.reset(music);
     alias_ = alias;
     position_ = Position::Start;
@@ -143,6 +148,7 @@ MediaError MixerMediaLayer::stop() {
 MediaError MixerMediaLayer::close() {
     Mix_HaltMusic();
     music_.reset();
+    tuneReader_.reset();
     tuneBytes_.clear();
     tuneBytes_.shrink_to_fit();
     alias_.clear();

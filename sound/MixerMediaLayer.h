@@ -15,6 +15,7 @@
 #include "sound/MediaCommand.h"
 #include "sound/MediaError.h"
 #include "sound/MediaLayer.h"
+#include "sound/MemoryReader.h"
 #include "sound/UserNotice.h"
 
 typedef struct _Mix_Music Mix_Music;
@@ -62,7 +63,9 @@ private:
     OnceNotice& musicTrouble_;
     DistinctNotices failures_;
     std::string alias_;
-    std::vector<std::uint8_t> tuneBytes_;  // the open tune's file, outlives music_
+    // The open tune: its file's bytes and the reader over them outlive it.
+    std::vector<std::uint8_t> tuneBytes_;
+    MemoryReader tuneReader_;
     std::unique_ptr<Mix_Music, FreeMusic> music_;
     Position position_ = Position::Start;
     std::uint64_t lengthFrames_ = 0;

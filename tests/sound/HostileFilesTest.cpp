@@ -92,4 +92,17 @@ TEST_F(HostileFiles, ADamagedOrForeignTuneLeavesTheMatchSilentAndIsToldOnce) {
     }
 }
 
+// The mixer, given a file of a kind it does not know, once kept the reader
+// it had been told to close: every such effect leaked (with a file reader,
+// an open file). The sanitizer build's leak check at exit shows it.
+TEST_F(HostileFiles, AnEffectOfNoKnownKindIsSilentAndLeaksNothing) {
+    test::TempDir folder;
+    folder.write("don.WAV", std::string("\x1fIFFmt\xb4\x90\0\0", 10));
+    sound::GameSound sound(folder.path().string());
+    for (int strike = 0; strike < 3; ++strike) {
+        sound::PlayWav(sound.effects(), folder.path().string(), "don.WAV");
+        EXPECT_FALSE(Mix_Playing(0));
+    }
+}
+
 }  // namespace
