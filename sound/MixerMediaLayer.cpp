@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -89,7 +90,10 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     music_.reset(music);
     alias_ = alias;
     position_ = Position::Start;
-    lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
+    // A damaged tempo map can claim ages, more frames than a count holds;
+    // a tune past a day long simply never ends.
+    constexpr double kLongestSeconds = 24 * 60 * 60;
+    lengthFrames_ = static_cast<std::uint64_t>(std::min(*seconds, kLongestSeconds) * device_.rate());
     return MediaOk;
 }
 
