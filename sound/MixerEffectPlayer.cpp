@@ -4,6 +4,7 @@
 
 #include "sound/BoundedFile.h"
 #include "sound/MemoryReader.h"
+#include "sound/WavCheck.h"
 
 namespace sound {
 
@@ -13,7 +14,7 @@ void MixerEffectPlayer::play(const std::string& path) {
     auto found = loaded_.find(path);
     if (found == loaded_.end()) {
         const auto bytes = readBoundedFile(path, kMaxEffectBytes);
-        if (!bytes) return;
+        if (!bytes || !isPlainWav(*bytes)) return;
         const MemoryReader reader = readerOver(*bytes);
         Mix_Chunk* chunk = reader ? Mix_LoadWAV_RW(reader.get(), 0) : nullptr;
         // A missing or unplayable file stays silent. It is not remembered, so

@@ -1,7 +1,8 @@
 #pragma once
 // Sound effects over SDL2_mixer: one mixer channel, so a new effect cuts the
-// one still sounding. Each file is decoded once and kept. Needs an open
-// MixerDevice.
+// one still sounding. Each file is decoded once and kept; only a plain WAV
+// file (see WavCheck.h) of at most kMaxEffectBytes reaches the decoder.
+// Needs an open MixerDevice.
 
 #include <cstddef>
 #include <map>
@@ -17,9 +18,9 @@ namespace sound {
 class MixerEffectPlayer final : public EffectPlayer {
 public:
     static constexpr int kChannel = 0;
-    // The most an effect file may hold: over a minute and a half of CD
-    // sound, where the game's own are a fraction of a second.
-    static constexpr std::size_t kMaxEffectBytes = 16 * 1024 * 1024;
+    // The most an effect file may hold: over 20 seconds of CD sound, where
+    // the game's own last a fraction of a second.
+    static constexpr std::size_t kMaxEffectBytes = 4 * 1024 * 1024;
 
     void play(const std::string& path) override;
 

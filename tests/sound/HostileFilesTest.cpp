@@ -105,4 +105,20 @@ TEST_F(HostileFiles, AnEffectOfNoKnownKindIsSilentAndLeaksNothing) {
     }
 }
 
+// A damaged effect whose data chunk claims 2 GiB had the mixer ask for all
+// of it (found by fuzzing the effects).
+TEST_F(HostileFiles, AnEffectClaimingGigabytesOfSoundIsSilentAndCostsNoMemory) {
+    std::string don = bytesOf(besideTests("don.WAV"));
+    const std::size_t data = don.find("data");
+    ASSERT_NE(data, std::string::npos);
+    don.replace(data + 4, 4, std::string("\x7c\x9e\x00\x8c", 4));  // 0x8c009e7c bytes
+    test::TempDir folder;
+    folder.write("don.WAV", don);
+    sound::GameSound sound(folder.path().string());
+    const long before = peakKilobytes();
+    sound::PlayWav(sound.effects(), folder.path().string(), "don.WAV");
+    EXPECT_FALSE(Mix_Playing(0));
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "the peak memory grew by more than 64 MiB";
+}
+
 }  // namespace
