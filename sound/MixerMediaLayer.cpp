@@ -68,7 +68,8 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     std::optional<std::vector<std::uint8_t>> bytes = readBoundedFile(*path, kMaxTuneBytes);
     if (!bytes) return CannotOpenFile;
     // Only a file our own reader can walk from end to end reaches the
-    // synthesiser, which reads a damaged one past its end.
+    // synthesiser: it takes any bytes named .mid and only parses them later,
+    // on the audio thread.
     const std::optional<double> seconds = midiLengthSeconds(*bytes);
     if (!seconds) {
         musicTrouble_.tell("the tune " + *path + " is not a standard MIDI file or is damaged; "
