@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/new" "$work/run"
 cd "$work/run"  # an empty working directory: no sound file lies there
 export SDL_AUDIODRIVER=dummy
+export TMPDIR=$work  # the targets' own folders go too, even after a crash
 export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 set +e
 nice -n 10 "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
