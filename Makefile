@@ -6,16 +6,26 @@ BUILD      := build
 ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
 PKG_BUILD  := build-package
+FUZZ_BUILD := build-fuzz
 JOBS       ?= $(shell nproc)
+FUZZ_MINUTES ?= 10
+# Leak checking in the sanitizer run, with suppressions for system libraries
+# only. Windows on SDL's offscreen driver would otherwise get a GL-backed
+# framebuffer whose Mesa driver is unloaded before the leak report, leaving
+# its leaks unnamed; a plain framebuffer keeps GL out of those tests.
+LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+              SDL_FRAMEBUFFER_ACCELERATION=0
+FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
-.PHONY: run test test-win test-package deps build build-asan build-win package package-deb package-win bench bench-win soak memcheck assets clean
+.PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
 
 run: build
 	./$(BUILD)/petaricons
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 -LE e2e
+	cd $(ASAN_BUILD) && $(LEAK_CHECK) ctest --output-on-failure -j1 -LE e2e
+	$(MAKE) test-fuzz
 	$(MAKE) test-package
 	$(MAKE) test-win
 	$(MAKE) package-win
@@ -67,6 +77,23 @@ package-win: build-win
 	cmake --build $(WIN_BUILD) --target windows_zip
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
+# The fuzz targets as libFuzzer programs, built by clang with AddressSanitizer
+# and UBSan. `make test` runs each briefly; `make fuzz` runs each for
+# FUZZ_MINUTES minutes and leaves any crash in build-fuzz/fuzz-findings.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPETARI_FUZZ=ON -DPETARI_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target petari_fuzzers
+
+test-fuzz: build-fuzz
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j1 -L fuzz
+
+fuzz: build-fuzz
+	for t in $(FUZZ_TARGETS); do \
+	  tests/fuzz/run-fuzzer.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t tests/corpus/$$t \
+	    $$(($(FUZZ_MINUTES) * 60)) $(FUZZ_BUILD)/fuzz-findings/$$t || exit 1; \
+	done
+
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
 	bench/run-benchmarks.sh $(BUILD)
@@ -90,4 +117,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) dist

@@ -1,9 +1,9 @@
 #include "sound/MidiLength.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "sound/BoundedFile.h"
 
 namespace sound {
 
@@ -96,6 +96,7 @@ std::optional<std::uint64_t> readTrack(std::span<const std::uint8_t> track, std:
             const std::uint8_t type = in.byte();
             const std::uint32_t length = in.varLength();
             const auto data = in.take(length);
+            if (!in.ok()) return std::nullopt;  // the event runs past the track's end
             if (type == 0x51 && length == 3) {
                 tempos.push_back({tick, static_cast<std::uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
             }
@@ -162,10 +163,9 @@ std::optional<double> midiLengthSeconds(std::span<const std::uint8_t> file) {
 }
 
 std::optional<double> midiFileLengthSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return midiLengthSeconds(bytes);
+    const auto bytes = readBoundedFile(path, kMaxTuneBytes);
+    if (!bytes) return std::nullopt;
+    return midiLengthSeconds(*bytes);
 }
 
 }  // namespace sound

@@ -2,7 +2,10 @@
 
 #include <SDL_mixer.h>
 
+#include "sound/BoundedFile.h"
+#include "sound/MemoryReader.h"
 #include "sound/MixerDevice.h"
+#include "sound/WavCheck.h"
 
 namespace sound {
 
@@ -12,7 +15,10 @@ void MixerEffectPlayer::play(const std::string& path) {
     if (!device_.wake()) return;  // the device has gone: silence, as for a missing file
     auto found = loaded_.find(path);
     if (found == loaded_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        const auto bytes = readBoundedFile(path, kMaxEffectBytes);
+        if (!bytes || !isPlainWav(*bytes)) return;
+        const MemoryReader reader = readerOver(*bytes);
+        Mix_Chunk* chunk = reader ? Mix_LoadWAV_RW(reader.get(), 0) : nullptr;
         // A missing or unplayable file stays silent. It is not remembered, so
         // a file that turns up later is played.
         if (!chunk) return;

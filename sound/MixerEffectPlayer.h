@@ -1,8 +1,10 @@
 #pragma once
 // Sound effects over SDL2_mixer: one mixer channel, so a new effect cuts the
-// one still sounding. Each file is decoded once and kept. Wakes the
-// MixerDevice, should it rest, for every effect.
+// one still sounding. Each file is decoded once and kept; only a plain WAV
+// file (see WavCheck.h) of at most kMaxEffectBytes reaches the decoder.
+// Wakes the MixerDevice, should it rest, for every effect.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,9 @@ class MixerDevice;
 class MixerEffectPlayer final : public EffectPlayer {
 public:
     static constexpr int kChannel = 0;
+    // The most an effect file may hold: over 20 seconds of CD sound, where
+    // the game's own last a fraction of a second.
+    static constexpr std::size_t kMaxEffectBytes = 4 * 1024 * 1024;
 
     explicit MixerEffectPlayer(MixerDevice& device) : device_(device) {}
     void play(const std::string& path) override;

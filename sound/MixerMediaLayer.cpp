@@ -2,8 +2,12 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "sound/BoundedFile.h"
+#include "sound/MemoryReader.h"
 #include "sound/MidiLength.h"
 #include "sound/MixerDevice.h"
 #include "sound/TuneLocation.h"
@@ -37,7 +41,9 @@ std::uint32_t MixerMediaLayer::sendString(std::string_view command, char* reply,
 bool MixerMediaLayer::execute(std::string_view command) {
     const std::uint32_t code = sendString(command, nullptr, 0);
     if (code == MediaOk) return true;
-    tellUser("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
+    // The duel loop repeats a failing command on every pass: each distinct
+    // failure is told once.
+    failures_.tell("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
     return false;
 }
 
@@ -59,29 +65,45 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
     const std::optional<std::string> path = locateTune(file, exeDir_);
     if (!path) return CannotOpenFile;
+    std::optional<std::vector<std::uint8_t>> bytes = readBoundedFile(*path, kMaxTuneBytes);
+    if (!bytes) return CannotOpenFile;
+    // Only a file our own reader can walk from end to end reaches the
+    // synthesiser: it takes any bytes named .mid and only parses them later,
+    // on the audio thread.
+    const std::optional<double> seconds = midiLengthSeconds(*bytes);
+    if (!seconds) {
+        musicTrouble_.tell("the tune " + *path + " is not a standard MIDI file or is damaged; "
+                           "the game goes on without music");
+        return CannotLoadTune;
+    }
     if (!device_.wake()) return CannotLoadTune;
-    Mix_Music* music = Mix_LoadMUS(path->c_str());
+    MemoryReader reader = readerOver(*bytes);
+    Mix_Music* music = reader ? Mix_LoadMUS_RW(reader.get(), 0) : nullptr;
     if (!music) {
         device_.rest();
-        // The file is there and readable, so the synthesiser is what failed.
+        // The file is a sound tune, so the synthesiser is what failed.
         musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
                            "); the game goes on without music");
         return CannotLoadTune;
     }
+    // The mixer may read on while the tune is open. Moving the bytes keeps
+    // them where the reader points.
+    tuneBytes_ = std::move(*bytes);
+    tuneReader_ = std::move(reader);
     music_.reset(music);
     alias_ = alias;
     position_ = Position::Start;
-    lengthFrames_.reset();
-    if (const auto seconds = midiFileLengthSeconds(*path)) {
-        lengthFrames_ = static_cast<std::uint64_t>(*seconds * device_.rate());
-    }
+    // A damaged tempo map can claim ages, more frames than a count holds;
+    // a tune past a day long simply never ends.
+    constexpr double kLongestSeconds = 24 * 60 * 60;
+    lengthFrames_ = static_cast<std::uint64_t>(std::min(*seconds, kLongestSeconds) * device_.rate());
     return MediaOk;
 }
 
 bool MixerMediaLayer::playedToItsEnd() const {
     if (!Mix_PlayingMusic()) return true;
-    if (!lengthFrames_ || Mix_PausedMusic()) return false;
-    return device_.framesMixed() - startFrame_ >= *lengthFrames_;
+    if (Mix_PausedMusic()) return false;
+    return device_.framesMixed() - startFrame_ >= lengthFrames_;
 }
 
 bool MixerMediaLayer::sounding() {
@@ -133,6 +155,9 @@ MediaError MixerMediaLayer::stop() {
 MediaError MixerMediaLayer::close() {
     Mix_HaltMusic();
     music_.reset();
+    tuneReader_.reset();
+    tuneBytes_.clear();
+    tuneBytes_.shrink_to_fit();
     alias_.clear();
     position_ = Position::Start;
     device_.rest();  // the title screen, where nothing sounds, comes next

@@ -93,6 +93,18 @@ TEST(MidiLength, RejectsWhatIsNotAStandardMidiFile) {
     }
 }
 
+// A damaged tune whose track length cuts a tempo change short once crashed
+// the game when a match was chosen: the tempo was read from bytes that are
+// not there.
+TEST(MidiLength, ATempoChangeCutShortByItsTracksEndIsRejected) {
+    for (std::size_t kept = 0; kept < 3; ++kept) {
+        SCOPED_TRACE(kept);
+        Bytes track = tempo(0, 500000);
+        track.resize(4 + kept);  // the event says 3 bytes of data, the track holds fewer
+        EXPECT_FALSE(sound::midiLengthSeconds(smf(96, {track})));
+    }
+}
+
 TEST(MidiLength, TheGamesTuneLastsTwentyFourBarsAt150Bpm) {
     const auto seconds = sound::midiFileLengthSeconds(platform::executableDir() + "/data1.mid");
     ASSERT_TRUE(seconds);

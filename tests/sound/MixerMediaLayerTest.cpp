@@ -116,4 +116,20 @@ TEST_F(MixerMediaLayer, ExecuteTellsTheUserOfAFailureInOneLine) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A duel window runs hundreds of thousands of passes a second; a command
+// that fails on each of them must not flood the terminal.
+TEST_F(MixerMediaLayer, ACommandThatKeepsFailingIsToldOnceAndAnotherFailureStillIs) {
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 100000; ++pass) {
+        EXPECT_FALSE(sound.media().execute("seek bgm to start"));
+        EXPECT_FALSE(sound.media().execute("play bgm notify"));
+    }
+    EXPECT_FALSE(sound.media().execute("close bgm"));
+    EXPECT_FALSE(sound.media().execute("close bgm"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "petaricons: media command \"seek bgm to start\" failed: no tune is open under that name\n"
+              "petaricons: media command \"play bgm notify\" failed: no tune is open under that name\n"
+              "petaricons: media command \"close bgm\" failed: no tune is open under that name\n");
+}
+
 }  // namespace

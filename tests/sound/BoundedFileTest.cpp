@@ -1,0 +1,36 @@
+// Reading a sound file whole, up to a limit.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "sound/BoundedFile.h"
+
+namespace {
+
+TEST(BoundedFile, ReadsAFileUpToTheLimitAndNothingElse) {
+    test::TempDir dir;
+    dir.write("at-limit", "12345678");
+    dir.write("over-limit", "123456789");
+    dir.write("empty", "");
+    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_symlink(dir.file("at-limit"), dir.file("link"));
+
+    using Bytes = std::vector<std::uint8_t>;
+    const std::pair<const char*, std::optional<Bytes>> cases[] = {
+        {"at-limit", Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}},
+        {"link", Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}},
+        {"over-limit", std::nullopt},
+        {"empty", Bytes{}},
+        {"folder", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sound::readBoundedFile(dir.file(name), 8), expected);
+    }
+    EXPECT_EQ(sound::readBoundedFile("/dev/zero", 8), std::nullopt);  // endless, and not a regular file
+}
+
+}  // namespace
