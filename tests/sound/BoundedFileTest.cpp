@@ -15,12 +15,15 @@ TEST(BoundedFile, ReadsAFileUpToTheLimitAndNothingElse) {
     dir.write("over-limit", "123456789");
     dir.write("empty", "");
     std::filesystem::create_directory(dir.file("folder"));
-    std::filesystem::create_symlink(dir.file("at-limit"), dir.file("link"));
+    // A link to a file is read through; where links cannot be made (Wine),
+    // the link reads as missing.
+    std::error_code noLinks;
+    std::filesystem::create_symlink(dir.file("at-limit"), dir.file("link"), noLinks);
 
     using Bytes = std::vector<std::uint8_t>;
     const std::pair<const char*, std::optional<Bytes>> cases[] = {
         {"at-limit", Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}},
-        {"link", Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}},
+        {"link", noLinks ? std::nullopt : std::optional(Bytes{'1', '2', '3', '4', '5', '6', '7', '8'})},
         {"over-limit", std::nullopt},
         {"empty", Bytes{}},
         {"folder", std::nullopt},

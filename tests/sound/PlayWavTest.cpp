@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/PathSyntax.h"
 #include "sound/PlayWav.h"
 #include "support/Recorders.h"
 
@@ -13,8 +14,8 @@ TEST(PlayWav, TakesTheEffectFromTheProgramsFolderAndNeverFromTheRoot) {
         std::vector<std::string> played;
     };
     const Case cases[] = {
-        {"/opt/petaricons", {"/opt/petaricons/koe.WAV"}},
-        {"/", {"//koe.WAV"}},  // the program itself lies at the root
+        {"/opt/petaricons", {platform::joinPath("/opt/petaricons", "koe.WAV")}},
+        {"/", {platform::joinPath("/", "koe.WAV")}},  // the program itself lies at the root
         {"", {}},              // the program's folder could not be found: silence
     };
     for (const Case& c : cases) {
