@@ -9,10 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "bench/KnockbackFrame.h"
 #include "gfx/Form1.h"
-#include "gfx/LifeBars.h"
 #include "gfx/Playfield.h"
-#include "gfx/Poses.h"
 #include "gfx/Sheet.h"
 #include "platform/SdlPlatform.h"
 
@@ -23,7 +22,7 @@ struct Scene {
     gfx::NoTextPainter text;
     gfx::Playfield PIC{gfx::fieldPicture(), text};
     gfx::Sheet CHRr{gfx::sheetPicture()};
-    int x2 = 200;
+    bench::KnockbackFrame knockback;
 
     Scene() {
         CHRr.buildMirroredHalf();
@@ -32,15 +31,7 @@ struct Scene {
         window.pumpEvents();
     }
 
-    // Player 1 at (150, 120) has struck; player 2 flies right from x 200.
-    void compose() {
-        x2 = x2 >= 400 ? 200 : x2 + 5;
-        PIC.clear();
-        gfx::drawLifeBars(PIC, 85, 70);
-        const gfx::SheetCell striker = gfx::pose::striking1(0), struck = gfx::pose::knocked2(0);
-        PIC.drawCell(CHRr, 150 - 32, 120 - 32, striker.sx, striker.sy);
-        PIC.drawCell(CHRr, x2 - 32, 150 - 32, struck.sx, struck.sy);
-    }
+    void compose() { knockback.compose(PIC, CHRr); }
 };
 
 Scene* scene() {

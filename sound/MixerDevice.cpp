@@ -21,11 +21,11 @@ constexpr int kBufferFrames[] = {256, 512, 1024};
 // The rate the default output runs at, so that nothing is resampled on the
 // way to it (48 kHz on most desktops).
 int deviceRate() {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec output{};
     char* name = nullptr;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) return kFallbackRate;
+    if (SDL_GetDefaultAudioInfo(&name, &output, 0) != 0) return kFallbackRate;
     SDL_free(name);
-    return spec.freq > 0 ? spec.freq : kFallbackRate;
+    return output.freq > 0 ? output.freq : kFallbackRate;
 }
 }  // namespace
 

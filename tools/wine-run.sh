@@ -81,26 +81,10 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of its own, on a random free number (as the end-to-end tests do).
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_xvfb() {
   TMP_DIR=$(mktemp -d)
-  local n attempt
-  for attempt in $(seq 20); do
-    n=$((200 + RANDOM % 700))
-    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$TMP_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
-  done
+  start_free_xvfb "$TMP_DIR/xvfb.log" && return 0
   echo "wine-run: no Xvfb display could be started: $(cat "$TMP_DIR/xvfb.log")" >&2
   exit 2
 }

@@ -15,9 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/KnockbackFrame.h"
 #include "game/Game.h"
-#include "gfx/LifeBars.h"
-#include "gfx/Poses.h"
 #include "gfx/WinForm1.h"
 #include "platform/QpcClock.h"
 #include "platform/WinPlatform.h"
@@ -61,7 +60,7 @@ struct Rig {
     sound::SilentMediaLayer media;
     sound::SilentEffectPlayer effects;
     game::Game game{{window, PIC, CHRr, media, effects, "."}};
-    int x2 = 200;
+    bench::KnockbackFrame knockback;
 
     Rig() {
         window.setWindowEvents(&game);
@@ -71,15 +70,7 @@ struct Rig {
         window.pumpEvents();
     }
 
-    // Player 1 at (150, 120) has struck; player 2 flies right from x 200.
-    void compose() {
-        x2 = x2 >= 400 ? 200 : x2 + 5;
-        PIC.clear();
-        gfx::drawLifeBars(PIC, 85, 70);
-        const gfx::SheetCell striker = gfx::pose::striking1(0), struck = gfx::pose::knocked2(0);
-        PIC.drawCell(CHRr, 150 - 32, 120 - 32, striker.sx, striker.sy);
-        PIC.drawCell(CHRr, x2 - 32, 150 - 32, struck.sx, struck.sy);
-    }
+    void compose() { knockback.compose(PIC, CHRr); }
 };
 
 // Lateness: how long after the tick counter first reads baseTick + WA + 1

@@ -8,12 +8,6 @@ source "$(dirname "$0")/lib.sh"
 build=$(cd "$1" && pwd)
 corpus=$(cd "$(dirname "$0")/../corpus" && pwd)
 
-bars_shown() {
-  screenshot "$E2E_TMP/shot.png"
-  [ "$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:)" = "srgb(255,255,0)" ] ||
-    [ "$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:)" = "srgb(255,255,0)" ]
-}
-
 # Chooses a two-player match and has player 1 strike for a few seconds.
 play_a_while() {
   local name=$1

@@ -3,6 +3,7 @@
 # start_display and start_game.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 
 E2E_TMP=$(mktemp -d)
 XVFB_PID=""
@@ -18,42 +19,27 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a free display number and exports DISPLAY. The number is
-# picked at random from a wide range rather than the lowest free one, so a
-# display that another run is still tearing down is not taken over. With
-# -noreset the server does not reset when its last client (the readiness
-# probe) disconnects, which would refuse the game's connection meanwhile.
+# Starts a private Xvfb and exports DISPLAY.
 start_display() {
-  local n attempt
-  for attempt in $(seq 20); do
-    n=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  done
-  fail "no Xvfb display could be started: $(cat "$E2E_TMP/xvfb.log")"
+  start_free_xvfb "$E2E_TMP/xvfb.log" || fail "no Xvfb display could be started: $(cat "$E2E_TMP/xvfb.log")"
 }
 
-# Starts the game binary ($1) with any extra environment already exported,
-# and waits until its window is mapped. Sets GAME_PID and GAME_WINDOW.
+# Where a failing test looks for why the game went wrong.
+GAME_REPORT="$E2E_TMP/game.err"
+game_report() { tail -n 30 "$GAME_REPORT"; }
+
+# Starts the game (a command and its arguments: the binary, or a tool that
+# runs it) with any extra environment already exported, and waits up to
+# GAME_WAIT_TENTHS tenths of a second (default 100) until its window is
+# mapped. Sets GAME_PID and GAME_WINDOW.
 start_game() {
-  "$1" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+  "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
   GAME_PID=$!
   GAME_WINDOW=""
-  for _ in $(seq 100); do
+  for _ in $(seq "${GAME_WAIT_TENTHS:-100}"); do
     GAME_WINDOW=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)
     [ -n "$GAME_WINDOW" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$E2E_TMP/game.err")"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(game_report)"
     sleep 0.1
   done
   fail "the game window never appeared"
@@ -67,3 +53,25 @@ screenshot() {
 # Holds a key (q or p) down in the game window, or releases it.
 key_down() { xdotool keydown --window "$GAME_WINDOW" "$1"; }
 key_up() { xdotool keyup --window "$GAME_WINDOW" "$1"; }
+
+# Whether the yellow life bars along the bottom are on screen: every frame
+# of a round shows them, the title and the banner do not.
+bars_shown() {
+  screenshot "$E2E_TMP/shot.png"
+  local left right
+  left=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:)
+  right=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:)
+  [ "$left" = "srgb(255,255,0)" ] || [ "$right" = "srgb(255,255,0)" ]
+}
+
+# Polls until the bars are shown ($1 = yes) or gone ($1 = no), for at most
+# $2 seconds; $3 names what was awaited.
+wait_for_bars() {
+  local want=$1 deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited: $(game_report)"
+    if bars_shown; then [ "$want" = yes ] && return 0; else [ "$want" = no ] && return 0; fi
+    sleep 0.1
+  done
+  fail "bars never became '$want' within $2 s ($3)"
+}

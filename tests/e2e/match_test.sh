@@ -11,14 +11,6 @@
 source "$(dirname "$0")/lib.sh"
 build=$1
 
-bars_shown() {
-  screenshot "$E2E_TMP/shot.png"
-  local left right
-  left=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:)
-  right=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:)
-  [ "$left" = "srgb(255,255,0)" ] || [ "$right" = "srgb(255,255,0)" ]
-}
-
 # The top of the cursor fighter (ochre pixels left of the menu texts), in
 # pixels from y 150.
 cursor_top() {
@@ -38,18 +30,6 @@ move_cursor_to() {
     sleep 0.25
   done
   fail "the cursor never reached row $want (it is on row $row)"
-}
-
-# Polls until the bars are shown ($1 = yes) or gone ($1 = no), for at most
-# $2 seconds.
-wait_for_bars() {
-  local want=$1 deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited: $(cat "$E2E_TMP/game.err")"
-    if bars_shown; then [ "$want" = yes ] && return 0; else [ "$want" = no ] && return 0; fi
-    sleep 0.1
-  done
-  fail "bars never became '$want' within $2 s ($3)"
 }
 
 start_display

@@ -8,40 +8,13 @@ source "$(dirname "$0")/lib.sh"
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-bars_shown() {
-  screenshot "$E2E_TMP/shot.png"
-  local left right
-  left=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:)
-  right=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:)
-  [ "$left" = "srgb(255,255,0)" ] || [ "$right" = "srgb(255,255,0)" ]
-}
-
-# Polls until the bars are shown ($1 = yes) or gone ($1 = no), for at most $2 s.
-wait_for_bars() {
-  local want=$1 deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited: $(tail -n 30 "$E2E_TMP/valgrind.log")"
-    if bars_shown; then [ "$want" = yes ] && return 0; else [ "$want" = no ] && return 0; fi
-    sleep 0.2
-  done
-  fail "bars never became '$want' within $2 s ($3)"
-}
-
 start_display
 export SDL_AUDIODRIVER=dummy  # the tune and effects are mixed and played, silently
 started=$SECONDS
-valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-  --error-exitcode=99 --num-callers=40 --suppressions="$here/memcheck-system.supp" \
-  --log-file="$E2E_TMP/valgrind.log" "$build/petaricons" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
-GAME_PID=$!
-GAME_WINDOW=""
-for _ in $(seq 600); do
-  GAME_WINDOW=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)
-  [ -n "$GAME_WINDOW" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(tail -n 30 "$E2E_TMP/valgrind.log")"
-  sleep 0.1
-done
-[ -n "$GAME_WINDOW" ] || fail "the game window never appeared under valgrind"
+GAME_REPORT="$E2E_TMP/valgrind.log"
+GAME_WAIT_TENTHS=600 start_game valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite --error-exitcode=99 --num-callers=40 \
+  --suppressions="$here/memcheck-system.supp" --log-file="$E2E_TMP/valgrind.log" "$build/petaricons"
 sleep 1
 
 key_down p
