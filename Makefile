@@ -96,11 +96,11 @@ fuzz: build-fuzz
 
 # Benchmarks need a display; they run under their own Xvfb.
 bench: build
-	bench/run-benchmarks.sh $(BUILD)
+	bench/sdl/run.sh $(BUILD)
 
 # The Windows build's benchmarks, under Wine on their own Xvfb.
 bench-win: build-win
-	bench/win/run.sh $(WIN_BUILD)
+	bench/win32/run.sh $(WIN_BUILD)
 
 # Both of these also run in `make test`; here they run alone. The soak reports
 # its rounds, time and peak memory (PETARI_SOAK_SEED=<n> plays another series);

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "gfx/Pictures.h"
+#include "gfx/BadPicture.h"
 #include "platform/Image.h"
 
 namespace gfx {

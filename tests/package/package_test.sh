@@ -5,7 +5,7 @@
 # from another folder under a private Xvfb, with its sound captured by SDL's
 # disk audio driver.
 #   package_test.sh <package build folder> <path of the .deb>
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../support/e2e-lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || fail "usage: package_test.sh <package build folder> <.deb>"
 [ -f "$2" ] || fail "no package at $2"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "sound/BoundedFile.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "sound/TuneLocation.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build folder under a private Xvfb, then
+# measures the real game's CPU use on the title screen.
+set -euo pipefail
+build=${1:-build}
+here=$(dirname "$0")
+source "$here/../../tests/support/e2e-lib.sh"
+start_display
+for b in "$build"/bench/sdl/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
+echo "== title screen"
+SDL_AUDIODRIVER=dummy "$here/title_cpu.sh" "$build/petaricons" 10 "$build/bench/sdl/present_bench"

@@ -1,0 +1,23 @@
+#pragma once
+// The game window and the pictures built into the program.
+
+#include <cstdint>
+#include <span>
+
+#include "gfx/PictureFiles.h"
+#include "platform/Image.h"
+#include "systems/sdl/SdlPlatform.h"
+
+namespace gfx {
+
+// Caption, client size (400 x 297: the playfield's bottom three rows are
+// never seen) and icon of the window.
+platform::WindowSpec form1Window();
+
+// The playfield's background, 400 x 300.
+platform::Image fieldPicture();
+
+// The authored half of the character sheet, 192 x 384.
+platform::Image sheetPicture();
+
+}  // namespace gfx

@@ -1,0 +1,167 @@
+#include "systems/sdl/MixerMediaLayer.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "sound/BoundedFile.h"
+#include "sound/MidiLength.h"
+#include "sound/TuneLocation.h"
+#include "systems/sdl/MemoryReader.h"
+#include "systems/sdl/MixerDevice.h"
+
+namespace sound {
+
+namespace {
+
+// MCI-style mode words: "playing" while the tune sounds, "stopped" otherwise.
+constexpr char kPlaying[] = "playing";
+constexpr char kStopped[] = "stopped";
+
+}  // namespace
+
+void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+
+MixerMediaLayer::MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
+    : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
+
+MixerMediaLayer::~MixerMediaLayer() {
+    if (music_) close();
+}
+
+std::uint32_t MixerMediaLayer::sendString(std::string_view command, char* reply, std::uint32_t replyLength) {
+    if (reply && replyLength > 0) reply[0] = '\0';
+    const std::optional<MediaCommand> parsed = parseMediaCommand(command);
+    if (!parsed) return UnknownCommand;
+    return run(*parsed, reply, replyLength);
+}
+
+bool MixerMediaLayer::execute(std::string_view command) {
+    const std::uint32_t code = sendString(command, nullptr, 0);
+    if (code == MediaOk) return true;
+    // The duel loop repeats a failing command on every pass: each distinct
+    // failure is told once.
+    failures_.tell("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
+    return false;
+}
+
+MediaError MixerMediaLayer::run(const MediaCommand& command, char* reply, std::uint32_t replyLength) {
+    if (command.verb == MediaVerb::Open) return open(command.file, command.alias);
+    if (!music_ || !equalsIgnoringCase(command.alias, alias_)) return NotOpen;
+    switch (command.verb) {
+        case MediaVerb::Play: return play();
+        case MediaVerb::Status: return status(reply, replyLength);
+        case MediaVerb::Seek: return seekToStart();
+        case MediaVerb::Stop: return stop();
+        case MediaVerb::Close: return close();
+        case MediaVerb::Open: break;
+    }
+    return UnknownCommand;
+}
+
+MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) {
+    if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
+    const std::optional<std::string> path = locateTune(file, exeDir_);
+    if (!path) return CannotOpenFile;
+    std::optional<std::vector<std::uint8_t>> bytes = readBoundedFile(*path, kMaxTuneBytes);
+    if (!bytes) return CannotOpenFile;
+    // Only a file our own reader can walk from end to end reaches the
+    // synthesiser: it takes any bytes named .mid and only parses them later,
+    // on the audio thread.
+    const std::optional<double> seconds = midiLengthSeconds(*bytes);
+    if (!seconds) {
+        musicTrouble_.tell("the tune " + *path + " is not a standard MIDI file or is damaged; "
+                           "the game goes on without music");
+        return CannotLoadTune;
+    }
+    if (!device_.wake()) return CannotLoadTune;
+    MemoryReader reader = readerOver(*bytes);
+    Mix_Music* music = reader ? Mix_LoadMUS_RW(reader.get(), 0) : nullptr;
+    if (!music) {
+        device_.rest();
+        // The file is a sound tune, so the synthesiser is what failed.
+        musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
+                           "); the game goes on without music");
+        return CannotLoadTune;
+    }
+    // The mixer may read on while the tune is open. Moving the bytes keeps
+    // them where the reader points.
+    tuneBytes_ = std::move(*bytes);
+    tuneReader_ = std::move(reader);
+    music_.reset(music);
+    alias_ = alias;
+    position_ = Position::Start;
+    // A damaged tempo map can claim ages, more frames than a count holds;
+    // a tune past a day long simply never ends.
+    constexpr double kLongestSeconds = 24 * 60 * 60;
+    lengthFrames_ = static_cast<std::uint64_t>(std::min(*seconds, kLongestSeconds) * device_.rate());
+    return MediaOk;
+}
+
+bool MixerMediaLayer::playedToItsEnd() const {
+    if (!Mix_PlayingMusic()) return true;
+    if (Mix_PausedMusic()) return false;
+    return device_.framesMixed() - startFrame_ >= lengthFrames_;
+}
+
+bool MixerMediaLayer::sounding() {
+    if (position_ == Position::Within && playedToItsEnd()) position_ = Position::End;
+    return position_ == Position::Within && !Mix_PausedMusic();
+}
+
+MediaError MixerMediaLayer::play() {
+    if (sounding()) return MediaOk;
+    switch (position_) {
+        case Position::Start:
+            if (Mix_PlayMusic(music_.get(), 1) != 0) return CannotLoadTune;
+            // Read after the start: should a buffer be mixed in between, the
+            // end is seen one buffer late rather than the tune cut short.
+            startFrame_ = device_.framesMixed();
+            position_ = Position::Within;
+            break;
+        case Position::Within:  // stopped part-way: carry on from there
+            Mix_ResumeMusic();
+            startFrame_ += device_.framesMixed() - pausedAtFrame_;
+            break;
+        case Position::End:  // nothing left to play until a seek
+            break;
+    }
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::status(char* reply, std::uint32_t replyLength) {
+    const char* mode = sounding() ? kPlaying : kStopped;
+    const std::size_t size = std::strlen(mode) + 1;
+    if (!reply || replyLength < size) return ReplyTooSmall;
+    std::memcpy(reply, mode, size);
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::seekToStart() {
+    Mix_HaltMusic();
+    position_ = Position::Start;
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::stop() {
+    if (!sounding()) return MediaOk;
+    Mix_PauseMusic();
+    pausedAtFrame_ = device_.framesMixed();
+    return MediaOk;
+}
+
+MediaError MixerMediaLayer::close() {
+    Mix_HaltMusic();
+    music_.reset();
+    tuneReader_.reset();
+    tuneBytes_.clear();
+    tuneBytes_.shrink_to_fit();
+    alias_.clear();
+    position_ = Position::Start;
+    device_.rest();  // the title screen, where nothing sounds, comes next
+    return MediaOk;
+}
+
+}  // namespace sound

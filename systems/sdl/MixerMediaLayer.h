@@ -1,0 +1,76 @@
+#pragma once
+// The tune's media layer over SDL2_mixer: understands the command texts of
+// MediaCommand.h and keeps at most one tune open, as SDL_mixer has one
+// music stream. The tune counts as ended once the device has mixed as much
+// of it as the MIDI file lasts, so it can start again at once rather than
+// after the synthesiser's silent tail. A tune file is read whole, up to
+// kMaxTuneBytes, and handed over only when its length can be read.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sound/MediaCommand.h"
+#include "sound/MediaError.h"
+#include "sound/MediaLayer.h"
+#include "sound/UserNotice.h"
+#include "systems/sdl/MemoryReader.h"
+
+typedef struct _Mix_Music Mix_Music;
+
+namespace sound {
+
+class MixerDevice;
+
+class MixerMediaLayer final : public MediaLayer {
+public:
+    // exeDir: where a bare tune name is looked for after the working
+    // directory. musicTrouble: said once when a found tune cannot be loaded
+    // (a damaged file, or no usable soundfont); shared with whoever already
+    // warned about the soundfont, so the user hears of it only once.
+    MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble);
+    ~MixerMediaLayer() override;
+    MixerMediaLayer(const MixerMediaLayer&) = delete;
+    MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
+
+    std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
+    // On failure, one line on stderr names the command and the reason, the
+    // first time that command fails for that reason.
+    bool execute(std::string_view command) override;
+
+private:
+    // Where the open tune stands, as far as the commands can tell.
+    enum class Position { Start, Within, End };
+
+    MediaError run(const MediaCommand& command, char* reply, std::uint32_t replyLength);
+    MediaError open(std::string_view file, std::string_view alias);
+    MediaError play();
+    MediaError status(char* reply, std::uint32_t replyLength);
+    MediaError seekToStart();
+    MediaError stop();
+    MediaError close();
+    bool sounding();
+    bool playedToItsEnd() const;
+
+    struct FreeMusic {
+        void operator()(Mix_Music* music) const;
+    };
+
+    MixerDevice& device_;
+    std::string exeDir_;
+    OnceNotice& musicTrouble_;
+    DistinctNotices failures_;
+    std::string alias_;
+    // The open tune: its file's bytes and the reader over them outlive it.
+    std::vector<std::uint8_t> tuneBytes_;
+    MemoryReader tuneReader_;
+    std::unique_ptr<Mix_Music, FreeMusic> music_;
+    Position position_ = Position::Start;
+    std::uint64_t lengthFrames_ = 0;
+    std::uint64_t startFrame_ = 0;               // the audio clock when the tune began, less any pause
+    std::uint64_t pausedAtFrame_ = 0;
+};
+
+}  // namespace sound

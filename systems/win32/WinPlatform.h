@@ -1,0 +1,78 @@
+#pragma once
+// The real platform on Windows: one Win32 window drawn with GDI, its message
+// queue, the performance counter's clock, a clock-seeded random source and
+// ExitProcess.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/SleepMargin.h"
+#include "platform/UnitRandom.h"
+#include "systems/win32/DibFrame.h"
+#include "systems/win32/QpcClock.h"
+
+namespace platform {
+
+struct WinWindowSpec {
+    std::wstring caption;
+    int clientWidth = 0;   // at 96 dots per inch; larger displays enlarge it
+    int clientHeight = 0;
+    int iconResource = 0;  // in the program file; 0 for the system's default icon
+};
+
+// Thrown when the window cannot be created.
+struct NoWindow : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class WinPlatform final : public Platform {
+public:
+    // The window class every game window is registered under.
+    static constexpr const wchar_t* WindowClass = L"petaricons";
+    // Fixed thin border, caption, system menu and minimize box; no maximize.
+    static constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+    explicit WinPlatform(const WinWindowSpec& look);
+    ~WinPlatform() override;
+    WinPlatform(const WinPlatform&) = delete;
+    WinPlatform& operator=(const WinPlatform&) = delete;
+
+    void setWindowEvents(WindowEvents* handlers) override { handlers_ = handlers; }
+    void showWindow() override;
+    void present(const Image& frame) override;
+    void pumpEvents() override;
+    void waitForEvent(int timeoutMs) override;
+    std::int64_t ticks() override;
+    void seedRandom() override;
+    double random() override;
+    [[noreturn]] void exitProcess() override;
+
+    HWND window() const { return window_; }
+    // Screen pixels per playfield pixel (1 at 96 dots per inch).
+    int scale() const { return scale_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void closeRequested();
+    void paint();
+    // Sizes the window for its client area at this density, keeping its
+    // top-left corner where `at` says (or where it is).
+    void fitTo(unsigned dpi, const POINT* at);
+
+    HWND window_ = nullptr;
+    WindowEvents* handlers_ = nullptr;
+    int clientWidth_;
+    int clientHeight_;
+    int scale_ = 1;
+    DibFrame frame_;
+    QpcClock clock_;
+    SleepMargin sleepMargin_;
+    UnitRandom random_;
+};
+
+}  // namespace platform

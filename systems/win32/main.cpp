@@ -1,0 +1,43 @@
+// Starts the game on Windows: the Win32 window, GDI text, the built-in
+// pictures, the music and the effects. Built as a windowed program, so it
+// has no console: a failure to start is shown in a message box.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "game/Game.h"
+#include "platform/ExecutableDir.h"
+#include "systems/win32/GdiTextPainter.h"
+#include "systems/win32/Widen.h"
+#include "systems/win32/WinForm1.h"
+#include "systems/win32/WinPlatform.h"
+#include "systems/win32/WinmmEffectPlayer.h"
+#include "systems/win32/WinmmMediaLayer.h"
+
+namespace {
+
+void tellStartFailure(const std::string& why) {
+    const std::wstring text = L"The game cannot start:\n" + platform::widen(why);
+    MessageBoxW(nullptr, text.c_str(), L"ペタリコンズ", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int main() {
+    try {
+        platform::WinPlatform window(gfx::form1Window());
+        gfx::GdiTextPainter text(gfx::firstInstalledJapaneseFace());
+        gfx::Playfield PIC(gfx::fieldPicture(), text);
+        gfx::Sheet CHRr(gfx::sheetPicture());
+        const std::string exeDir = platform::executableDir();
+        sound::WinmmMediaLayer media(exeDir);
+        sound::WinmmEffectPlayer effects;
+        game::Game game({window, PIC, CHRr, media, effects, exeDir});
+        game.Form_Load();
+    } catch (const std::exception& e) {
+        tellStartFailure(e.what());
+        return 1;
+    }
+}
