@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         letItSound(mixer.device);
         sound::Bgm(st, media, sound::BgmKeepLooping);
         sound::Bgm(st, media, sound::BgmStop);
-        Mix_HaltChannel(sound::MixerEffectPlayer::kChannel);  // before its chunks are freed
+        // Before its chunks are freed; only while the device is open, since a
+        // resting device has no channels to halt.
+        if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_HaltChannel(sound::MixerEffectPlayer::kChannel);
     }
     mixer.restore(name);
     return 0;
