@@ -1,8 +1,9 @@
 #pragma once
 // The tune's media layer on Windows: the Media Control Interface of winmm.
 // Command texts go to mciSendStringA exactly as the game writes them, so a
-// tune named without a directory is found where winmm looks for it (the
-// working folder and the program's own folder among its places).
+// tune named without a directory is found where winmm looks for it: the
+// working folder, and further places by winmm's own rules (the program's
+// folder among them).
 //
 // Commands the game runs for their effect alone (execute) go through
 // mciSendStringA too, not mciExecute: mciExecute shows a modal box for every
