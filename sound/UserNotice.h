@@ -1,6 +1,6 @@
 #pragma once
-// One-line messages to the user on stderr. The game shows no boxes: a sound
-// problem must never stop a duel.
+// One-line messages to the user on stderr. A sound problem must never stop a
+// duel: a message that would come up on every pass is given once.
 
 #include <set>
 #include <string>

@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick sox
   clang libclang-rt-14-dev valgrind time
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db bsdextrautils
-  g++-mingw-w64-x86-64-posix wine64 unzip
+  g++-mingw-w64-x86-64-posix wine64 unzip locales
 )
 
 missing=()

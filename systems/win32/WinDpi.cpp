@@ -39,4 +39,9 @@ SIZE outerSizeFor(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+SIZE scaledOuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, unsigned dpi) {
+    const int scale = dpiScale(dpi);
+    return outerSizeFor(clientWidth * scale, clientHeight * scale, style, exStyle, dpi);
+}
+
 }  // namespace platform

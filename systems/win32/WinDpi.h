@@ -14,4 +14,9 @@ unsigned windowDpi(HWND window);
 // clientWidth x clientHeight device pixels.
 SIZE outerSizeFor(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, unsigned dpi);
 
+// The outer size at this density of a window whose client area is
+// clientWidth x clientHeight playfield pixels, each drawn as a block of the
+// density's whole-number scale.
+SIZE scaledOuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, unsigned dpi);
+
 }  // namespace platform

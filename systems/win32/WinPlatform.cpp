@@ -70,7 +70,7 @@ WinPlatform::~WinPlatform() {
 void WinPlatform::fitTo(unsigned dpi, const POINT* at) {
     scale_ = dpiScale(dpi);
     const int wantWidth = clientWidth_ * scale_, wantHeight = clientHeight_ * scale_;
-    SIZE outer = outerSizeFor(wantWidth, wantHeight, Style, 0, dpi);
+    SIZE outer = scaledOuterSize(clientWidth_, clientHeight_, Style, 0, dpi);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (!at) flags |= SWP_NOMOVE;
     SetWindowPos(window_, nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
@@ -210,10 +210,30 @@ LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             if (!frame_.empty()) return 1;  // the frame covers it all
             break;
+        // Moving to a monitor of another density: the system first asks for
+        // the size there (the playfield at that density's whole-number
+        // scale), then suggests a rectangle of that size placed so the window
+        // keeps its place, which is taken as it is.
+        case WM_GETDPISCALEDSIZE: {
+            auto* size = reinterpret_cast<SIZE*>(lParam);
+            *size = scaledOuterSize(clientWidth_, clientHeight_, Style, 0, static_cast<unsigned>(wParam));
+            askedForDpi_ = static_cast<unsigned>(wParam);
+            return TRUE;
+        }
         case WM_DPICHANGED: {
+            const unsigned dpi = LOWORD(wParam);
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            const POINT at{suggested->left, suggested->top};
-            fitTo(LOWORD(wParam), &at);
+            if (askedForDpi_ == dpi) {
+                scale_ = dpiScale(dpi);
+                SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            } else {
+                // Systems that do not ask first suggest the old size scaled by
+                // the ratio of densities: only its corner is taken.
+                const POINT at{suggested->left, suggested->top};
+                fitTo(dpi, &at);
+            }
+            askedForDpi_ = 0;
             InvalidateRect(window_, nullptr, TRUE);
             return 0;
         }

@@ -69,6 +69,7 @@ private:
     int clientWidth_;
     int clientHeight_;
     int scale_ = 1;
+    unsigned askedForDpi_ = 0;  // the density the system last asked the size for
     DibFrame frame_;
     QpcClock clock_;
     SleepMargin sleepMargin_;

@@ -1,40 +1,39 @@
 #pragma once
 // The tune's media layer on Windows: the Media Control Interface of winmm.
-// Command texts go to mciSendStringA as they are, with one exception: a
-// tune named without a directory that is not in the working folder but lies
-// beside the program is opened from there, so a shortcut started elsewhere
-// still has music.
+// Command texts go to mciSendStringA exactly as the game writes them, so a
+// tune named without a directory is found where winmm looks for it: the
+// working folder, and further places by winmm's own rules (the program's
+// folder among them).
 //
 // Commands the game runs for their effect alone (execute) go through
 // mciSendStringA too, not mciExecute: mciExecute shows a modal box for every
 // failure, and a rewind that fails on each pass of a duel would bury the
-// player in boxes. Each distinct failure is written once to stderr instead.
+// player in boxes. Each distinct failure is shown once, in the same kind of
+// box with winmm's own error text, and told as a notice.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "sound/MediaLayer.h"
-#include "sound/UserNotice.h"
+#include "systems/win32/WinNotices.h"
 
 namespace sound {
 
 class WinmmMediaLayer final : public MediaLayer {
 public:
-    // exeDir: the program's folder, in the system code page. Says once
-    // when the system has no MIDI output device.
-    explicit WinmmMediaLayer(std::string exeDir);
+    // Tells `notices` once when the system has no MIDI output device (no
+    // box: the game simply runs without music then).
+    explicit WinmmMediaLayer(WinNotices& notices);
 
     // Returns winmm's own MCI error code (0 on success).
     std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
     bool execute(std::string_view command) override;
 
-    // The text actually sent for `command` (the tune's name resolved).
-    std::string commandToSend(std::string_view command) const;
-
 private:
-    std::string exeDir_;
-    DistinctNotices failures_;
+    WinNotices& notices_;
+    std::set<std::string, std::less<>> failuresShown_;
 };
 
 }  // namespace sound

@@ -12,6 +12,7 @@
 #include "systems/win32/GdiTextPainter.h"
 #include "systems/win32/Widen.h"
 #include "systems/win32/WinForm1.h"
+#include "systems/win32/WinNotices.h"
 #include "systems/win32/WinPlatform.h"
 #include "systems/win32/WinmmEffectPlayer.h"
 #include "systems/win32/WinmmMediaLayer.h"
@@ -32,7 +33,8 @@ int main() {
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
-        sound::WinmmMediaLayer media(exeDir);
+        sound::WinNotices notices;
+        sound::WinmmMediaLayer media(notices);
         sound::WinmmEffectPlayer effects;
         game::Game game({window, PIC, CHRr, media, effects, exeDir});
         game.Form_Load();

@@ -9,6 +9,7 @@
 #include "WindowEventLog.h"
 #include "platform/DpiScale.h"
 #include "systems/win32/DibFrame.h"
+#include "systems/win32/WinDpi.h"
 #include "systems/win32/WinPlatform.h"
 
 namespace {
@@ -217,7 +218,46 @@ TEST(DpiScale, WholeNumberOfPixelsPerPixelNeverBelowOne) {
     for (const auto& [dpi, scale] : cases) EXPECT_EQ(platform::dpiScale(dpi), scale) << dpi;
 }
 
-TEST_F(WinPlatformTest, DpiChangeResizesTheClientAreaByTheNewScale) {
+// The outer size at a density holds the playfield at that density's
+// whole-number scale inside the frame drawn at that density.
+TEST(WinDpi, TheScaledOuterSizeIsTheFrameAroundTheWholeNumberScaledPlayfield) {
+    const std::pair<unsigned, int> cases[] = {{96, 1}, {120, 1}, {144, 2}, {168, 2}, {192, 2}, {288, 3}};
+    for (const auto& [dpi, scale] : cases) {
+        const SIZE outer = platform::scaledOuterSize(400, 297, platform::WinPlatform::Style, 0, dpi);
+        const SIZE frame = platform::outerSizeFor(0, 0, platform::WinPlatform::Style, 0, dpi);
+        EXPECT_EQ(outer.cx - frame.cx, 400 * scale) << dpi;
+        EXPECT_EQ(outer.cy - frame.cy, 297 * scale) << dpi;
+    }
+    // The frame itself grows with the density.
+    EXPECT_GT(platform::outerSizeFor(0, 0, platform::WinPlatform::Style, 0, 192).cy,
+              platform::outerSizeFor(0, 0, platform::WinPlatform::Style, 0, 96).cy);
+}
+
+// Moving to a monitor of another density: the system asks for the size there
+// and then suggests a rectangle, which is taken as it is (here a few pixels
+// off the size given, as a system with another frame might place it), so the
+// window stays where the system put it.
+TEST_F(WinPlatformTest, ADensityChangeAsksForTheScaledSizeThenTakesTheSuggestedRectangle) {
+    SIZE asked{400, 297};
+    EXPECT_TRUE(SendMessageW(win.window(), WM_GETDPISCALEDSIZE, 192, reinterpret_cast<LPARAM>(&asked)));
+    const SIZE want = platform::scaledOuterSize(400, 297, platform::WinPlatform::Style, 0, 192);
+    EXPECT_EQ(asked.cx, want.cx);
+    EXPECT_EQ(asked.cy, want.cy);
+
+    RECT suggested{130, 90, 130 + asked.cx + 3, 90 + asked.cy + 2};
+    SendMessageW(win.window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(win.scale(), 2);
+    RECT outer;
+    GetWindowRect(win.window(), &outer);
+    EXPECT_EQ(outer.left, suggested.left);
+    EXPECT_EQ(outer.top, suggested.top);
+    EXPECT_EQ(outer.right, suggested.right);
+    EXPECT_EQ(outer.bottom, suggested.bottom);
+}
+
+// A system that does not ask first suggests the old size scaled by the
+// ratio of densities: the window keeps only its corner and is fitted.
+TEST_F(WinPlatformTest, ADensityChangeNotAskedForFirstFitsTheWindowAtTheSuggestedCorner) {
     RECT suggested{100, 80, 900, 700};
     SendMessageW(win.window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(win.scale(), 2);

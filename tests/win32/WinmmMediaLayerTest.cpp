@@ -6,17 +6,29 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/GameState.h"
-#include "platform/ExecutableDir.h"
 #include "sound/Bgm.h"
 #include "support/TempDir.h"
-#include "systems/win32/SystemCodePagePath.h"
+#include "systems/win32/WinNotices.h"
 #include "systems/win32/WinmmMediaLayer.h"
 
 namespace {
+
+// Keeps what the layer tells and would show, and shows no box.
+struct RecordingNotices : sound::WinNotices {
+    void tell(std::string_view line) override { lines.emplace_back(line); }
+    void showBox(std::string_view text) override { boxes.emplace_back(text); }
+    std::vector<std::string> lines, boxes;
+};
+
+std::string mciErrorText(MCIERROR code) {
+    char text[MAXERRORLENGTH] = {};
+    EXPECT_TRUE(mciGetErrorStringA(code, text, sizeof text)) << code;
+    return text;
+}
 
 class WinmmMedia : public ::testing::Test {
 protected:
@@ -29,7 +41,8 @@ protected:
         return reply;
     }
 
-    sound::WinmmMediaLayer media{platform::executableDir()};
+    RecordingNotices notices;
+    sound::WinmmMediaLayer media{notices};
 };
 
 TEST_F(WinmmMedia, OpensPlaysReportsPlayingAndClosesTheTune) {
@@ -62,40 +75,20 @@ TEST_F(WinmmMedia, TheGamesStartKeepLoopingAndStopDriveTheRealDevice) {
     EXPECT_NE(send("status bgm mode"), 0u);  // closed
 }
 
-TEST_F(WinmmMedia, ABareTuneNameIsFoundBesideTheProgramFromAnyWorkingFolder) {
+// The text reaches winmm as the game writes it, and winmm finds the bare
+// name beside the program by its own search.
+TEST_F(WinmmMedia, TheOpenTextIsSentAsWrittenAndFindsTheTuneBesideTheProgramFromAnyFolder) {
     test::TempDir elsewhere;
     test::WorkingDirectory in(elsewhere.path());
-    EXPECT_EQ(media.commandToSend("open data1.mid alias bgm"),
-              "open \"" + platform::executableDir() + "\\data1.mid\" alias bgm");
-    EXPECT_EQ(send("open data1.mid alias bgm"), 0u);
-}
-
-// The program's folder reaches the layer in the system code page, in its
-// short form when the code page cannot spell it. (The tune has a name that
-// winmm's own search would find nowhere else.)
-TEST_F(WinmmMedia, ATuneBesideAProgramInAFolderWithAnAccentedOrJapaneseNameIsFound) {
-    const std::filesystem::path tune = std::filesystem::absolute("data1.mid");
-    test::TempDir temp, elsewhere;
-    test::WorkingDirectory in(elsewhere.path());
-    for (const wchar_t* name : {L"Caf\u00e9", L"\u30da\u30bf\u30ea"}) {  // Café, ペタリ
-        const std::filesystem::path folder = temp.path() / name;
-        std::filesystem::create_directory(folder);
-        std::filesystem::copy_file(tune, folder / "beside.mid");
-        const std::string exeDir = platform::systemCodePagePath(folder.wstring());
-        ASSERT_FALSE(exeDir.empty());
-
-        sound::WinmmMediaLayer beside{exeDir};
-        EXPECT_EQ(beside.commandToSend("open beside.mid alias bgm"), "open \"" + exeDir + "\\beside.mid\" alias bgm");
-        EXPECT_EQ(beside.sendString("open beside.mid alias bgm", nullptr, 0), 0u) << exeDir;
-        beside.execute("close bgm");
-    }
-}
-
-TEST_F(WinmmMedia, CommandsOtherThanOpeningAFoundTuneAreSentAsTheyAre) {
-    for (const char* command : {"open data1.mid alias bgm", "open missing.mid alias bgm", "play bgm notify",
-                                "status bgm mode", "seek bgm to start", "stop bgm", "close bgm", "nonsense"}) {
-        EXPECT_EQ(media.commandToSend(command), command);  // data1.mid lies in the working folder
-    }
+    game::GameState st;
+    st.bgmFile = "data1.mid";
+    sound::Bgm(st, media, sound::BgmStart);
+    ASSERT_TRUE(st.bgmOn);
+    char opened[MAX_PATH] = {};
+    ASSERT_EQ(media.sendString("info bgm file", opened, sizeof opened), 0u);
+    EXPECT_STREQ(opened, "data1.mid");
+    sound::Bgm(st, media, sound::BgmStop);
+    EXPECT_TRUE(notices.boxes.empty());
 }
 
 // Wine has no MIDI output device here, so its sequencer never reaches the
@@ -112,9 +105,8 @@ TEST_F(WinmmMedia, ATuneThatHasPlayedToItsEndIsStartedAgainByKeepLooping) {
     ASSERT_EQ(mode(), "stopped");
     EXPECT_TRUE(st.bgmOn);  // ended, still on
 
-    ::testing::internal::CaptureStderr();
     sound::Bgm(st, media, sound::BgmKeepLooping);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the rewind and the replay succeeded
+    EXPECT_TRUE(notices.boxes.empty());  // the rewind and the replay succeeded
     EXPECT_EQ(mode().substr(0, 7), "playing");
     sound::Bgm(st, media, sound::BgmStop);
     EXPECT_FALSE(st.bgmOn);
@@ -125,31 +117,46 @@ TEST_F(WinmmMedia, ATuneThatHasPlayedToItsEndIsStartedAgainByKeepLooping) {
 TEST_F(WinmmMedia, AMissingTuneFailsToOpenAndLeavesTheNameFree) {
     test::TempDir elsewhere;
     test::WorkingDirectory in(elsewhere.path());
-    sound::WinmmMediaLayer nowhere{""};
-    EXPECT_EQ(nowhere.sendString("open missing-tune.mid alias bgm", nullptr, 0),
+    EXPECT_EQ(media.sendString("open missing-tune.mid alias bgm", nullptr, 0),
               static_cast<std::uint32_t>(MCIERR_FILE_NOT_FOUND));
     game::GameState st;
     st.bgmFile = "missing-tune.mid";
-    sound::Bgm(st, nowhere, sound::BgmStart);
+    sound::Bgm(st, media, sound::BgmStart);
     EXPECT_FALSE(st.bgmOn);
-    EXPECT_NE(nowhere.sendString("status bgm mode", nullptr, 0), 0u);
+    EXPECT_NE(media.sendString("status bgm mode", nullptr, 0), 0u);
+    EXPECT_TRUE(notices.boxes.empty());  // a missing tune is not shown
 }
 
-TEST_F(WinmmMedia, EachDistinctFailureOfAnExecutedCommandIsToldOnce) {
-    ::testing::internal::CaptureStderr();
+// A box per failure would stall a duel that retries on every pass, so each
+// distinct failure is shown once, with winmm's own error text.
+TEST_F(WinmmMedia, EachDistinctFailureOfAnExecutedCommandIsShownAndToldOnce) {
+    notices.lines.clear();  // what the layer said when it was made
     for (int pass = 0; pass < 50; ++pass) {
         EXPECT_FALSE(media.execute("seek bgm to start"));
         EXPECT_FALSE(media.execute("play bgm notify"));
     }
+    EXPECT_FALSE(media.execute("stop bgm"));
     EXPECT_FALSE(media.execute("close bgm"));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(media.execute("close bgm"));
 
-    std::size_t lines = 0;
-    for (char c : told) lines += c == '\n';
-    EXPECT_EQ(lines, 3u) << told;
-    EXPECT_NE(told.find("petaricons: media command \"seek bgm to start\" failed: "), std::string::npos) << told;
-    EXPECT_NE(told.find("\"play bgm notify\" failed"), std::string::npos) << told;
-    EXPECT_NE(told.find("\"close bgm\" failed"), std::string::npos) << told;
+    std::vector<std::string> boxes, lines;
+    for (const char* command : {"seek bgm to start", "play bgm notify", "stop bgm", "close bgm"}) {
+        const std::string reason = mciErrorText(mciSendStringA(command, nullptr, 0, nullptr));
+        boxes.push_back(reason);
+        lines.push_back("media command \"" + std::string(command) + "\" failed: " + reason);
+    }
+    EXPECT_EQ(notices.boxes, boxes);
+    EXPECT_EQ(notices.lines, lines);
+}
+
+// Wine has no MIDI output device here: that is told, with no box.
+TEST(WinmmMediaLayer, NoMidiOutputDeviceIsToldWithoutABox) {
+    ASSERT_EQ(midiOutGetNumDevs(), 0u) << "this case needs a system without a MIDI output device";
+    RecordingNotices notices;
+    sound::WinmmMediaLayer media{notices};
+    EXPECT_EQ(notices.lines,
+              std::vector<std::string>{"there is no MIDI output device, so the game runs without music"});
+    EXPECT_TRUE(notices.boxes.empty());
 }
 
 }  // namespace
