@@ -32,7 +32,7 @@ test: build build-asan
 
 # Builds the .deb, checks its contents and metadata, and plays the unpacked game.
 test-package: package-deb
-	tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
+	timeout 600 tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
 
 # The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
 # so to make: that happens once, before the tests, not inside one's timeout.

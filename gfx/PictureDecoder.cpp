@@ -51,9 +51,8 @@ std::size_t rowBytes(int width, int bits) {
     return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
 }
 
-// The header and palette of a device-independent bitmap at `info`. An icon
-// stores twice its height there (colour rows, then the mask's rows).
-Dib readDib(const Reader& in, std::size_t info, bool inIcon) {
+// The header and palette of a device-independent bitmap at `info`.
+Dib readDib(const Reader& in, std::size_t info) {
     Dib dib;
     const std::uint32_t headerSize = in.u32(info);
     if (headerSize < InfoHeaderSize) throw BadPicture("a built-in picture has an unknown header");
@@ -66,13 +65,12 @@ Dib readDib(const Reader& in, std::size_t info, bool inIcon) {
         throw BadPicture("a built-in picture is not a paletted picture");
     }
     if (height < 0) {
-        if (inIcon || height == std::numeric_limits<std::int32_t>::min()) {
+        if (height == std::numeric_limits<std::int32_t>::min()) {
             throw BadPicture("a built-in picture has a bad height");
         }
         dib.topDown = true;
         height = -height;
     }
-    if (inIcon) height /= 2;
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
         throw BadPicture("a built-in picture has a bad size");
     }
@@ -113,45 +111,9 @@ platform::Image readPixels(const Reader& in, const Dib& dib) {
 platform::Image decodeBmp(std::span<const std::uint8_t> file) {
     const Reader in(file);
     if (in.u8(0) != 'B' || in.u8(1) != 'M') throw BadPicture("a built-in picture is not a bitmap");
-    Dib dib = readDib(in, 14, false);
+    Dib dib = readDib(in, 14);
     dib.pixels = in.u32(10);  // the file header says where the rows start
     return readPixels(in, dib);
-}
-
-IconPicture decodeIcon(std::span<const std::uint8_t> file) {
-    const Reader in(file);
-    if (in.u16(0) != 0 || in.u16(2) != 1) throw BadPicture("a built-in picture is not an icon");
-    const std::uint32_t count = in.u16(4);
-    if (count == 0) throw BadPicture("a built-in icon holds no image");
-
-    // The directory gives 0 for a side of 256.
-    std::size_t best = 0;
-    int bestArea = -1;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t entry = 6 + 16 * i;
-        const int w = in.u8(entry) ? static_cast<int>(in.u8(entry)) : 256;
-        const int h = in.u8(entry + 1) ? static_cast<int>(in.u8(entry + 1)) : 256;
-        if (w * h > bestArea) {
-            bestArea = w * h;
-            best = entry;
-        }
-    }
-    const std::size_t info = in.u32(best + 12);
-    const Dib dib = readDib(in, info, true);
-
-    IconPicture icon{readPixels(in, dib), {}};
-    const std::size_t maskStart = dib.pixels + rowBytes(dib.width, dib.bits) * dib.height;
-    const std::size_t maskStride = rowBytes(dib.width, 1);
-    icon.opaque.resize(static_cast<std::size_t>(dib.width) * dib.height);
-    for (int row = 0; row < dib.height; ++row) {
-        const std::uint8_t* stored = in.need(maskStart + maskStride * row, maskStride);
-        const int y = dib.height - 1 - row;
-        for (int x = 0; x < dib.width; ++x) {
-            const bool transparent = (stored[x / 8] >> (7 - x % 8)) & 1;
-            icon.opaque[static_cast<std::size_t>(y) * dib.width + x] = !transparent;
-        }
-    }
-    return icon;
 }
 
 }  // namespace gfx

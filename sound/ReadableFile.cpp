@@ -1,14 +1,9 @@
 #include "sound/ReadableFile.h"
 
-#include <filesystem>
-#include <fstream>
+#include "sound/RegularFile.h"
 
 namespace sound {
 
-bool isReadableFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    return std::ifstream(path, std::ios::binary).is_open();
-}
+bool isReadableFile(const std::string& path) { return RegularFile::open(path).has_value(); }
 
 }  // namespace sound

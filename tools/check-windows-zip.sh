@@ -17,6 +17,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 unzip -q "$zip" "$folder/petaricons.exe" -d "$tmp"
 dlls=$(x86_64-w64-mingw32-objdump -p "$tmp/$folder/petaricons.exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
+# Every Windows program imports something: an empty list means objdump read nothing.
+[ -n "$dlls" ] || fail "objdump lists no DLL that petaricons.exe imports"
 for dll in $dlls; do
   case "$dll" in
     kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|shell32.dll|advapi32.dll|ole32.dll) ;;

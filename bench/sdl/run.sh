@@ -7,7 +7,7 @@ here=$(dirname "$0")
 source "$here/../../tests/support/e2e-lib.sh"
 start_display
 for b in "$build"/bench/sdl/*_bench; do
-  [ -x "$b" ] || continue
+  [ -x "$b" ] || fail "no benchmark programs in $build/bench/sdl: build them first"
   echo "== $(basename "$b")"
   "$b"
 done

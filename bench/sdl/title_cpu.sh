@@ -25,5 +25,6 @@ awk -v d=$((ns1 - ns0)) -v w=$((n1 - n0)) -v s="$seconds" -v t="$threads" \
 if [ -n "$present_bench" ]; then
   us=$("$present_bench" --benchmark_filter='PresentAtScale/1$' --benchmark_format=csv 2>/dev/null |
     awk -F, '/PresentAtScale\/1"?,/ { print $4 }')
+  [ -n "$us" ] || { echo "FAIL: $present_bench gave no time for presenting at 1x" >&2; exit 1; }
   awk -v us="$us" 'BEGIN { printf "floor, a new frame presented 10 times a second: %.3f %% of one core (%.0f us CPU per present)\n", us * 10 / 1e4, us }'
 fi

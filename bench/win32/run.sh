@@ -15,6 +15,7 @@ WINE="" WINESERVER=""
 for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
   [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
 done
+[ -n "$WINE" ] || fail "wine64 not found (apt-get install wine64)"
 export WINEPREFIX=$(cd "$build/wine" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's desktop process keeps the display it started with for as long as
 # the prefix's server lives: an earlier session ends first, and this one

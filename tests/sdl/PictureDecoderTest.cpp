@@ -2,8 +2,6 @@
 // pixels SDL gives on Linux, and refuse damaged files instead of reading past
 // them.
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,28 +14,6 @@ namespace {
 TEST(PictureDecoder, FieldAndSheetMatchSdlPixelForPixel) {
     EXPECT_EQ(gfx::decodeBmp(gfx::fieldFile()), gfx::fieldPicture());
     EXPECT_EQ(gfx::decodeBmp(gfx::sheetFile()), gfx::sheetPicture());
-}
-
-TEST(PictureDecoder, IconMatchesSdlImagePixelForPixel) {
-    const auto file = gfx::iconFile();
-    const gfx::IconPicture icon = gfx::decodeIcon(file);
-
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_EQ(icon.colour.width(), rgba->w);
-    ASSERT_EQ(icon.colour.height(), rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        for (int x = 0; x < rgba->w; ++x) {
-            const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-            ASSERT_EQ(icon.isOpaque(x, y), p[3] == 255) << x << "," << y;
-            if (p[3] == 255) {
-                ASSERT_EQ(icon.colour.at(x, y), (platform::Rgb{p[0], p[1], p[2]})) << x << "," << y;
-            }
-        }
-    }
-    SDL_FreeSurface(rgba);
 }
 
 // A 3 x 2 one-bit bitmap, rows stored top-down, palette black and white.
@@ -87,9 +63,6 @@ TEST(PictureDecoder, RefusesDamagedFiles) {
         }
         EXPECT_THROW(gfx::decodeBmp(file), gfx::BadPicture);
     }
-    std::vector<std::uint8_t> icon(gfx::iconFile().begin(), gfx::iconFile().end());
-    icon.resize(icon.size() - 1);  // the transparency mask's last byte is gone
-    EXPECT_THROW(gfx::decodeIcon(icon), gfx::BadPicture);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct PresentTest : ::testing::Test {
         try {
             window.emplace(gfx::form1Window());
         } catch (const platform::NoWindow& e) {
-            GTEST_SKIP() << "no offscreen window: " << e.what();
+            FAIL() << "no window on SDL's offscreen driver: " << e.what();
         }
         window->showWindow();
     }
@@ -90,7 +90,7 @@ TEST(ScaledPresentTest, AtTwiceTheScaleEachFramePixelIsATwoByTwoBlockAlsoAfterAR
     try {
         window.emplace(look);
     } catch (const platform::NoWindow& e) {
-        GTEST_SKIP() << "no offscreen window: " << e.what();
+        FAIL() << "no window on SDL's offscreen driver: " << e.what();
     }
     window->showWindow();
     int w = 0, h = 0;

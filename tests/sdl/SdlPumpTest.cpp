@@ -61,7 +61,7 @@ struct SdlPump : ::testing::Test {
         try {
             window.emplace(gfx::form1Window());
         } catch (const platform::NoWindow& e) {
-            GTEST_SKIP() << "no offscreen window: " << e.what();
+            FAIL() << "no window on SDL's offscreen driver: " << e.what();
         }
         window->setWindowEvents(&events);
         window->showWindow();

@@ -16,7 +16,7 @@ struct SdlWaitTest : ::testing::Test {
         try {
             window.emplace(platform::WindowSpec{.caption = "wait", .clientWidth = 40, .clientHeight = 30, .iconFile = {}, .windowClass = "wait", .scale = 1});
         } catch (const platform::NoWindow& e) {
-            GTEST_SKIP() << "no offscreen window: " << e.what();
+            FAIL() << "no window on SDL's offscreen driver: " << e.what();
         }
         window->pumpEvents();
     }

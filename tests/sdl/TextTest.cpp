@@ -21,7 +21,7 @@ TEST(Text, FontconfigFindsAJapaneseFont) {
 
 TEST(Text, AFontWithoutJapaneseIsToldApart) {
     const char* latinOnly = "/usr/share/fonts/truetype/dejavu";
-    if (!std::filesystem::exists(latinOnly)) GTEST_SKIP() << "no DejaVu fonts here";
+    ASSERT_TRUE(std::filesystem::exists(latinOnly)) << "no DejaVu fonts here; install fonts-dejavu-core";
     FcConfig* config = FcConfigCreate();
     ASSERT_TRUE(FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(latinOnly)));
     const auto font = gfx::findJapaneseFont(config);
@@ -33,7 +33,7 @@ TEST(Text, AFontWithoutJapaneseIsToldApart) {
 struct TextTest : ::testing::Test {
     void SetUp() override {
         const auto font = gfx::findJapaneseFont();
-        if (!font || !font->japanese) GTEST_SKIP() << "no Japanese font";
+        ASSERT_TRUE(font && font->japanese) << "no Japanese font; install " << gfx::JapaneseFontPackage;
         painter = std::make_unique<gfx::TtfTextPainter>(*font);
     }
     std::unique_ptr<gfx::TtfTextPainter> painter;

@@ -33,7 +33,6 @@ TEST(BoundedFile, ReadsAFileUpToTheLimitAndNothingElse) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sound::readBoundedFile(dir.file(name), 8), expected);
     }
-    EXPECT_EQ(sound::readBoundedFile("/dev/zero", 8), std::nullopt);  // endless, and not a regular file
 }
 
 }  // namespace

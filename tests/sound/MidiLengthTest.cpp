@@ -74,6 +74,52 @@ TEST(MidiLength, FollowsTheTempoMapToTheLastTracksEnd) {
     }
 }
 
+// Each channel message carries one data byte (program change 0xCn, channel
+// pressure 0xDn) or two (the rest), with its status or in running status. A
+// byte too many or too few would misread the delta of 96 ticks after it.
+TEST(MidiLength, ReadsEveryChannelMessageWithItsOwnNumberOfDataBytes) {
+    const std::pair<std::uint8_t, Bytes> messages[] = {
+        {0x80, {0x3c, 0x40}}, {0x91, {0x3c, 0x64}}, {0xa2, {0x3c, 0x30}}, {0xb3, {0x07, 0x64}},
+        {0xc4, {0x05}},       {0xd5, {0x30}},       {0xe6, {0x00, 0x40}}, {0xdf, {0x7f}},
+    };
+    for (const auto& [status, data] : messages) {
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << int(status) << (running ? " running" : ""));
+            Bytes track = Bytes{0x00, status} + data;
+            if (running) track = track + Bytes{0x30} + data;  // 48 ticks, the same message again
+            track = track + Bytes{0x60, 0xff, 0x2f, 0x00};      // 96 ticks, then the track's end
+            const auto seconds = sound::midiLengthSeconds(smf(96, {track}));
+            ASSERT_TRUE(seconds);
+            EXPECT_NEAR(*seconds, running ? 0.75 : 0.5, 1e-9);
+        }
+    }
+}
+
+// Only the tracks the header counts are read; chunks of other kinds among
+// them are skipped by their length, and whatever follows the last track is
+// not looked at.
+TEST(MidiLength, ReadsTheCountedTracksAndNothingAfterThem) {
+    const Bytes note = {0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x40};  // 96 ticks
+    const Bytes two = smf(96, {note + kEnd, note + kEnd});
+    const Bytes brokenTrack = chunk("MTrk", {0x00, 0x3c});  // no status, no end
+    Bytes unknownBetween = smf(96, {note + kEnd});
+    const Bytes secondTrack = chunk("MTrk", note + Bytes{0x60, 0xff, 0x2f, 0x00});  // 192 ticks
+    unknownBetween = unknownBetween + chunk("XFKM", {0x00, 0x90, 0xff}) + secondTrack;
+    unknownBetween[11] = 2;
+    const std::pair<const char*, std::pair<Bytes, double>> cases[] = {
+        {"trailing padding after the last track", {two + Bytes(5, 0x00), 0.5}},
+        {"a broken extra track past the count", {two + brokenTrack, 0.5}},
+        {"a whole extra track past the count", {smf(96, {note + kEnd}) + secondTrack, 0.5}},
+        {"an unknown chunk between two tracks", {unknownBetween, 1.0}},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        const auto seconds = sound::midiLengthSeconds(file.first);
+        ASSERT_TRUE(seconds);
+        EXPECT_NEAR(*seconds, file.second, 1e-9);
+    }
+}
+
 TEST(MidiLength, RejectsWhatIsNotAStandardMidiFile) {
     Bytes truncated = smf(96, {Bytes{0x00, 0x90, 0x3c, 0x64} + kEnd});
     truncated.resize(truncated.size() - 3);

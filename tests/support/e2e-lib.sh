@@ -46,8 +46,9 @@ start_game() {
 }
 
 # Takes a screenshot of the game window's client area into $1 (PNG).
+# A failure of the tool fails the test, also where the caller tests the outcome.
 screenshot() {
-  import -window "$GAME_WINDOW" "$1"
+  import -window "$GAME_WINDOW" "$1" || fail "import could not take a screenshot of window $GAME_WINDOW"
 }
 
 # Holds a key (q or p) down in the game window, or releases it.
@@ -59,8 +60,8 @@ key_up() { xdotool keyup --window "$GAME_WINDOW" "$1"; }
 bars_shown() {
   screenshot "$E2E_TMP/shot.png"
   local left right
-  left=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:)
-  right=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:)
+  left=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{1,288}]' info:) || fail "convert could not read the screenshot"
+  right=$(convert "$E2E_TMP/shot.png" -format '%[pixel:p{398,288}]' info:) || fail "convert could not read the screenshot"
   [ "$left" = "srgb(255,255,0)" ] || [ "$right" = "srgb(255,255,0)" ]
 }
 

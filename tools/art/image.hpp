@@ -48,7 +48,7 @@ struct RgbImage {
 void write_bmp4(const std::string& path, const Indexed& img, const Palette& pal);
 // Windows ICO holding one 4 bpp image, fully opaque (AND mask all zero).
 void write_ico4(const std::string& path, const Indexed& img, const Palette& pal);
-// PNG, 4-bit palette, opaque; stored without compression (no zlib needed).
+// PNG, 4-bit palette, opaque (through libpng).
 void write_png4(const std::string& path, const Indexed& img, const Palette& pal);
 // Binary PPM (P6).
 void write_ppm(const std::string& path, const RgbImage& img);
