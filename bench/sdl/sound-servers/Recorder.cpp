@@ -78,36 +78,38 @@ void Recorder::run(std::stop_token stop) {
     }
 }
 
-// When a frame reached the monitor, by bookkeeping of our own reads rather
-// than the server's latency reports (which the simple API gives only as an
+// When a frame would be played, by bookkeeping of our own reads rather than
+// the server's latency reports (which the simple API gives only as an
 // interpolated guess, often 0 on a monitor). The server hands frames over
 // in fragments, each holding what reached the monitor since the last one,
 // so the newest frame of a fragment arrived as the fragment was handed over.
 // Our reads are much smaller than a fragment: the first read of a fragment
 // waits for it and returns when it comes, the rest of it is read at once.
-// A fragment is thus a run of reads of which only the first waited; frame f
-// in a fragment handed over at t whose newest frame is e arrived at
-// t - (e - f) / rate. Counting back only within one fragment keeps the
-// estimate right when the sink skips or renders a stretch again (PulseAudio
-// rewinds its sink when a stream falls short or starts, and the monitor then
-// gets the new mix after what it already had). What is left is how late
-// the server hands over a fragment: it counts in the sound's delay, so the
-// figures err late, never early.
-std::optional<std::int64_t> Recorder::arrivalNs(std::int64_t frame) const {
+// A fragment is thus a run of reads of which only the first waited; counting
+// back from its newest frame e, handed over at t, frame f arrived at
+// t - (e - f) / rate. But a sink takes a whole cycle's frames at once, at
+// the start of the cycle they are played in, which that count puts a cycle
+// early: the cycle is added back, so f counts as played at its place in the
+// cycle it came with. Counting back only within one fragment keeps this
+// right when the sink skips or renders a stretch again (PulseAudio rewinds
+// its sink when a stream falls short or starts, and the monitor then gets
+// the new mix after what it already had). What is left is how late the
+// server hands over a fragment, which counts in the sound's delay.
+std::optional<std::int64_t> Recorder::playedNs(std::int64_t frame, std::int64_t cycleNs) const {
     auto last = std::upper_bound(reads_.begin(), reads_.end(), frame,
                                  [](std::int64_t f, const Read& r) { return f < r.endFrame; });
     auto first = last;
     while (first != reads_.begin() && !first->waited) --first;
     while (last + 1 != reads_.end() && !(last + 1)->waited) ++last;
     if (last + 1 == reads_.end()) return std::nullopt;  // the fragment may not be read to its end
-    return first->at - framesToNs(last->endFrame - 1 - frame);
+    return first->at - framesToNs(last->endFrame - 1 - frame) + cycleNs;
 }
 
-std::vector<std::int64_t> Recorder::onsets() const {
+std::vector<std::int64_t> Recorder::onsets(double cycleMs) const {
     std::lock_guard guard(lock_);
     std::vector<std::int64_t> times;
     for (const std::int64_t frame : onsetFrames_)
-        if (const auto at = arrivalNs(frame)) times.push_back(*at);
+        if (const auto at = playedNs(frame, static_cast<std::int64_t>(cycleMs * 1e6))) times.push_back(*at);
     return times;
 }
 

@@ -32,8 +32,9 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // The onsets heard so far, in monotonic nanoseconds.
-    std::vector<std::int64_t> onsets() const;
+    // The onsets heard so far, as the times they would be played at, in
+    // monotonic nanoseconds, given the server's cycle (see playedNs).
+    std::vector<std::int64_t> onsets(double cycleMs) const;
     // Monotonic time up to which everything has been heard.
     std::int64_t heardUpTo() const;
     // Set when reading failed; the thread has then stopped.
@@ -46,7 +47,7 @@ private:
         bool waited;            // for a fragment to come
     };
     void run(std::stop_token stop);
-    std::optional<std::int64_t> arrivalNs(std::int64_t frame) const;  // under the lock
+    std::optional<std::int64_t> playedNs(std::int64_t frame, std::int64_t cycleNs) const;  // under the lock
 
     pa_simple* stream_ = nullptr;
     mutable std::mutex lock_;

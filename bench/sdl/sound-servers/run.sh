@@ -14,12 +14,13 @@ smoke=no
 build=$(cd "${1:?usage: run.sh [--smoke] BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 probe=$build/bench/sdl/sound-servers/sound_probe
+[ $smoke = yes ] && SS_LIFETIME=110  # no server outlives the test's own limit
 source "$here/servers.sh"
 [ -x "$probe" ] || ss_fail "no probe at $probe: build it first"
 for file in don.WAV koe.WAV data1.mid; do [ -f "$build/$file" ] || ss_fail "no $file in $build"; done
 
 if [ $smoke = yes ]; then
-  strikes=3 tune_seconds=1.5 probe_limit=45
+  strikes=3 tune_seconds=1.5 probe_limit=35
   # server | SDL driver ("-" leaves the choice to the game) | extra environment
   cases=("pulseaudio|pulseaudio|" "pipewire|-|")
 else
@@ -36,6 +37,8 @@ echo
 echo "| Server, SDL driver | driver used | output | device open | device reopened | play call blocked, reopened: median / max ms | floor | headroom median / p99 | underruns | machine |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 failed=0
+notes=$(mktemp)
+trap 'rm -f "$notes"; ss_cleanup' EXIT
 for entry in "${cases[@]}"; do
   IFS='|' read -r server driver extra <<<"$entry"
   "ss_start_$server"
@@ -51,7 +54,7 @@ for entry in "${cases[@]}"; do
     --strikes "$strikes" --tune-seconds "$tune_seconds" \
     --floor-command "$here/floor.sh $server" "${underrun_logs[@]}" \
     --underrun-pattern "$SS_UNDERRUN_PATTERN" 2>"$SS_DIR/probe.err" || status=$?
-  sed 's/^/    /' "$SS_DIR/probe.err" >&2
+  [ -s "$SS_DIR/probe.err" ] && { echo "$label:"; sed 's/^ */    /' "$SS_DIR/probe.err"; } >>"$notes"
   case $status in
     0) ;;
     2) echo "| $label | heard nothing in a series |"; failed=1 ;;
@@ -61,4 +64,5 @@ for entry in "${cases[@]}"; do
   ss_stop_all
   rm -f "$SS_DIR"/*.log
 done
+[ -s "$notes" ] && { echo; cat "$notes"; }
 [ $failed = 0 ] || ss_fail "some cases were not heard (above)"

@@ -174,7 +174,8 @@ Heard match(const Series& series, const std::vector<std::int64_t>& onsets) {
         const Strike& s = strikes[i];
         const std::int64_t until = i + 1 < strikes.size() ? strikes[i + 1].playedAt : series.endedAt;
         heard.callsMs.push_back(s.callMs);
-        // A little before the call is allowed for: the recorder's timing has noise.
+        // A little before the call too, so that a figure that errs early
+        // shows as such rather than as a strike unheard.
         const auto it = std::lower_bound(onsets.begin(), onsets.end(), s.playedAt - 5'000'000);
         if (it == onsets.end() || *it >= until) {
             const auto ms = [&](std::int64_t t) { return static_cast<double>(t - s.playedAt) / 1e6; };
@@ -346,7 +347,14 @@ int probe(const Options& o) {
     // Everything up to the end of the last series must have reached us.
     for (int i = 0; i < 100 && recorder.heardUpTo() < reopened.endedAt + 100'000'000; ++i) std::this_thread::sleep_for(50ms);
     if (const auto failure = recorder.failure()) throw std::runtime_error(*failure);
-    const std::vector<std::int64_t> onsets = recorder.onsets();
+    // The floor's text begins with the cycle in milliseconds.
+    double cycleMs = 0;
+    try {
+        cycleMs = std::stod(tune.floor);
+    } catch (const std::exception&) {
+        std::cerr << "  the server's cycle is unknown: the figures may be up to a cycle early\n";
+    }
+    const std::vector<std::int64_t> onsets = recorder.onsets(cycleMs);
     const Heard heardOpen = match(open, onsets);
     const Heard heardReopened = match(reopened, onsets);
 
@@ -359,8 +367,8 @@ int probe(const Options& o) {
                   percentile(heardReopened.callsMs, 1), tune.floor.c_str(), tune.headroomMedian, tune.headroomP99,
                   tune.underruns, percentile(sleepLateMs, 0.5), percentile(sleepLateMs, 0.99));
     std::cout << row << std::endl;
-    std::cerr << "  play call with the device open, median "
-              << percentile(heardOpen.callsMs, 0.5) << " ms, max " << percentile(heardOpen.callsMs, 1) << " ms\n";
+    std::fprintf(stderr, "  play call with the device open: median %.3f ms, max %.3f ms\n",
+                 percentile(heardOpen.callsMs, 0.5), percentile(heardOpen.callsMs, 1));
     if (notRested > 0) std::cerr << "  the device did not rest before " << notRested << " reopened strikes\n";
     if (!tune.played) std::cerr << "  the tune did not play\n";
     return heardOpen.delaysMs.empty() || heardReopened.delaysMs.empty() ? 2 : 0;
