@@ -26,7 +26,6 @@
 #include <mutex>
 #include <random>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -307,10 +306,9 @@ TuneFigures playTune(sound::GameSound& sound, const Options& o) {
     floorProbe.join();
     watch.counting = false;
     f.played = Mix_PlayingMusic();
-    Mix_QuerySpec(&f.rate, nullptr, nullptr);
     Uint16 format = 0;
-    int channels = 0, rate = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    int channels = 0;
+    if (Mix_QuerySpec(&f.rate, &format, &channels) == 0) return f;  // the device went away
     f.bufferFrames = watch.bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
     Mix_UnregisterEffect(MIX_CHANNEL_POST, &BufferWatch::onBuffer);
     std::this_thread::sleep_for(200ms);  // the server's log catches up
