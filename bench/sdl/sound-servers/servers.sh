@@ -58,7 +58,9 @@ ss_wait_for_pulse() {
 }
 
 # PipeWire's null sink is made through pipewire-pulse, which turns
-# module-null-sink into a support.null-audio-sink node.
+# module-null-sink into a support.null-audio-sink node. At info level
+# pipewire-pulse logs each underflow it tells a client of, and PipeWire
+# each node late for its cycle.
 ss_start_pipewire() {
   ss_start_dbus
   PIPEWIRE_DEBUG=3 ss_spawn pipewire pipewire
@@ -73,7 +75,9 @@ ss_start_pipewire() {
   SS_UNDERRUN_PATTERN='UNDERFLOW|XRun|too slow'
 }
 
-# PulseAudio as root wants no system mode; it logs underruns at debug level.
+# PulseAudio as root wants no system mode. It logs at debug level a stream
+# found empty when the sink needs it ("Implicit underrun"), and one that
+# runs dry between writes ("Underrun on").
 ss_start_pulseaudio() {
   ss_start_dbus
   ss_spawn pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
@@ -83,5 +87,5 @@ ss_start_pulseaudio() {
   ss_wait_for_pulse
   timeout 10 pactl set-default-sink bench || ss_fail "PulseAudio has no null sink"
   SS_SERVER_LOGS=("$SS_DIR/pulseaudio.log")
-  SS_UNDERRUN_PATTERN='Underrun on'
+  SS_UNDERRUN_PATTERN='Underrun on|Implicit underrun'
 }
