@@ -179,6 +179,10 @@ if [ "$what" = run ]; then
     [ -n "$window" ] || sleep 0.2
   done
   t_end=$(now)
+  if command -v import >/dev/null; then  # what the newcomer sees, when ImageMagick is here
+    sleep 1
+    import -window "$window" "$work/window.png" 2>/dev/null && echo "check-fresh: the window: $work/window.png"
+  fi
   game_pid=$(xdotool getwindowpid "$window")
   kill "$game_pid"
   wait "$run_pid" || true
