@@ -33,9 +33,10 @@ goal_window_s=180
 . /etc/os-release
 release=$VERSION_CODENAME
 
-# apt's own reading of its sources (one-line and deb822 files alike): this
-# release's suites with their archive and components, one "deb" line each.
-sources=$(apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' |
+# apt's own reading of its sources (one-line and deb822 files alike, whether
+# or not their lists were ever fetched): this release's suites with their
+# archive and components, one "deb" line each.
+sources=$(apt-get indextargets --no-release-info --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' |
   awk -v r="$release" '$1 == "deb" && ($3 == r || $3 == r "-updates" || $3 == r "-security") {
       key = $2 " " $3
       if (!(key in comps)) order[n++] = key
