@@ -1,8 +1,10 @@
 # Two commands: `make run` builds and starts the game, `make test` builds and
 # runs every test (also under AddressSanitizer and UBSan). Both install any
-# missing Debian package first.
+# missing Debian package first: `make run` only what the game needs, `make
+# test` every tool the tests use as well.
 
 BUILD      := build
+RUN_BUILD  := build-run
 ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
 PKG_BUILD  := build-package
@@ -19,8 +21,18 @@ FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
 .PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
-run: build
-	./$(BUILD)/petaricons
+# The game alone, in a folder of its own configured without tests,
+# benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
+# needed, and only the program is built (its sound files are copied beside it
+# when configuring).
+.PHONY: build-run deps-run check-fresh
+run: build-run
+	./$(RUN_BUILD)/petaricons
+
+build-run: deps-run
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF -DPETARI_FUZZ=OFF
+	cmake --build $(RUN_BUILD) -j$(JOBS) --target petaricons
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j1
@@ -41,8 +53,19 @@ test-win: build-win
 	cd $(WIN_BUILD) && ctest --output-on-failure -j1; status=$$?; \
 	  ../tools/wine-run.sh --prefix wine --stop; exit $$status
 
+deps-run:
+	@tools/install-deps.sh run
+
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh test
+
+# Makes a minimal Debian of this machine's release, follows the README's
+# set-up there from a clean clone and times `make run` to the game's window
+# (FRESH=test: `make test` instead). Downloads; not part of `make test`.
+FRESH ?= run
+check-fresh:
+	@tools/install-deps.sh fresh
+	tools/check-fresh.sh $(FRESH)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -122,4 +145,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) dist
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) dist
