@@ -7,6 +7,10 @@ ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
 PKG_BUILD  := build-package
 FUZZ_BUILD := build-fuzz
+WEB_BUILD  := build-web
+# emcc's optimiser needs acorn from Debian's node folder, which a node from
+# elsewhere does not search by itself.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 JOBS       ?= $(shell nproc)
 FUZZ_MINUTES ?= 10
 # Leak checking in the sanitizer run, with suppressions for system libraries
@@ -17,7 +21,7 @@ LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppress
               SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
-.PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
+.PHONY: web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -77,6 +81,13 @@ package-win: build-win
 	cmake --build $(WIN_BUILD) --target windows_zip
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
+# The game in a browser: WebAssembly built with Emscripten into build-web/
+# (index.html, petaricons.js, petaricons.wasm).
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPETARI_TESTS=OFF \
+	  -DPETARI_BENCHMARKS=OFF
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
 # The fuzz targets as libFuzzer programs, built by clang with AddressSanitizer
 # and UBSan. `make test` runs each briefly; `make fuzz` runs each for
 # FUZZ_MINUTES minutes and leaves any crash in build-fuzz/fuzz-findings.
@@ -117,4 +128,4 @@ assets: build
 	./$(BUILD)/tools/audio/make_sounds assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist
