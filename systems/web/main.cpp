@@ -5,23 +5,21 @@
 #include <string>
 
 #include "game/Game.h"
-#include "gfx/TextPainter.h"
 #include "platform/ExecutableDir.h"
-#include "sound/SilentSound.h"
 #include "systems/web/WebForm1.h"
 #include "systems/web/WebPlatform.h"
+#include "systems/web/audio/WebSound.h"
+#include "systems/web/text/MaskTextPainter.h"
 
 int main() {
     try {
         platform::WebPlatform window(gfx::form1Window());
-        // Temporary: no text and no sound on the web side yet.
-        gfx::NoTextPainter text;
+        gfx::MaskTextPainter text;
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
-        sound::SilentMediaLayer media;
-        sound::SilentEffectPlayer effects;
-        game::Game game({window, PIC, CHRr, media, effects, exeDir});
+        sound::WebSound sound(exeDir);
+        game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
         game.Form_Load();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "petaricons: %s\n", e.what());
