@@ -168,6 +168,10 @@ var PetariAudioLibrary = {
   petari_audio_tune_load__deps: ['$PetariAudio'],
   petari_audio_tune_load: function(url, endedFlag) {
     var t = PetariAudio.tune;
+    PetariAudio.pauseTune();
+    t.buffer = null;
+    t.missing = false;
+    t.offset = 0;
     var address = UTF8ToString(url);
     t.name = address.substring(address.lastIndexOf('/') + 1);
     t.endedFlag = endedFlag;
