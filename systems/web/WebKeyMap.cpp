@@ -38,8 +38,11 @@ std::int16_t gameKeyCode(std::string_view code, std::string_view key) {
     if (key.size() == 1 && isAsciiLetter(key[0])) {
         return static_cast<std::int16_t>(key[0] & ~0x20);  // its capital
     }
-    if (const char letter = positionCharacter(code, "Key", 'A', 'Z'); letter && isOneNonAsciiCharacter(key)) {
-        return letter;  // a letter position whose symbol is no Latin letter
+    // A letter position whose symbol is no Latin letter, or whose press an
+    // input method (a Japanese one, say) has taken for itself.
+    if (const char letter = positionCharacter(code, "Key", 'A', 'Z');
+        letter && (isOneNonAsciiCharacter(key) || key == "Process")) {
+        return letter;
     }
     if (const char digit = positionCharacter(code, "Digit", '0', '9')) return digit;  // Shift+1 is still 1
     if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80) return key[0];
