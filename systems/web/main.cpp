@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "game/Game.h"
@@ -11,20 +12,36 @@
 #include "systems/web/WebForm1.h"
 #include "systems/web/WebPlatform.h"
 
-int main() {
+namespace {
+
+// Everything the game runs on, made once and kept until the page goes.
+struct WebGame {
+    platform::WebPlatform window{gfx::form1Window()};
+    // Temporary: no text and no sound on the web side yet.
+    gfx::NoTextPainter text;
+    gfx::Playfield PIC{gfx::fieldPicture(), text};
+    gfx::Sheet CHRr{gfx::sheetPicture()};
+    std::string exeDir = platform::executableDir();
+    sound::SilentMediaLayer media;
+    sound::SilentEffectPlayer effects;
+    game::Game game{{window, PIC, CHRr, media, effects, exeDir}};
+};
+
+WebGame* makeGame() {
     try {
-        platform::WebPlatform window(gfx::form1Window());
-        // Temporary: no text and no sound on the web side yet.
-        gfx::NoTextPainter text;
-        gfx::Playfield PIC(gfx::fieldPicture(), text);
-        gfx::Sheet CHRr(gfx::sheetPicture());
-        const std::string exeDir = platform::executableDir();
-        sound::SilentMediaLayer media;
-        sound::SilentEffectPlayer effects;
-        game::Game game({window, PIC, CHRr, media, effects, exeDir});
-        game.Form_Load();
+        return new WebGame;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "petaricons: %s\n", e.what());
-        return 1;
+        return nullptr;
     }
+}
+
+}  // namespace
+
+int main() {
+    // The loop runs outside any try block: the game suspends itself inside
+    // it (Asyncify), which cannot pass through the calls that catching wraps.
+    WebGame* const parts = makeGame();
+    if (!parts) return 1;
+    parts->game.Form_Load();
 }
