@@ -21,7 +21,7 @@ LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppress
               SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
-.PHONY: web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
+.PHONY: web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -33,6 +33,7 @@ test: build build-asan
 	$(MAKE) test-package
 	$(MAKE) test-win
 	$(MAKE) package-win
+	$(MAKE) test-web
 
 # Builds the .deb, checks its contents and metadata, and plays the unpacked game.
 test-package: package-deb
@@ -56,8 +57,8 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-# Both packages: the .deb and the Windows ZIP, under dist/.
-package: package-deb package-win
+# Every package: the .deb, the Windows ZIP and the web ZIP, under dist/.
+package: package-deb package-win package-web
 
 # The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
 # own compiler flags (hardening included) in a tree of its own.
@@ -82,11 +83,37 @@ package-win: build-win
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
 # The game in a browser: WebAssembly built with Emscripten into build-web/
-# (index.html, petaricons.js, petaricons.wasm).
+# (index.html, petaricons.js, petaricons.wasm and the tune).
 web: deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPETARI_TESTS=OFF \
-	  -DPETARI_BENCHMARKS=OFF
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPETARI_BENCHMARKS=OFF
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons
+
+# Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
+WEB_PORT ?= 8080
+run-web: web
+	@node tests/web/serve.js $(WEB_BUILD) $(WEB_PORT) & server=$$!; \
+	  trap 'kill $$server' INT TERM EXIT; \
+	  echo "Open the address above in a browser; Ctrl+C stops the server."; wait $$server
+
+# The browser tests drive Debian's Chromium with puppeteer-core from npm (its
+# own browser download skipped).
+WEB_E2E := tests/web/e2e
+web-e2e-deps:
+	cd $(WEB_E2E) && [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# The shared tests as wasm under node, and the page in headless Chromium.
+# The title is compared with the Linux build's, so that is built first.
+test-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j1
+
+# The page's figures in Chromium beside the desktop's from the same run.
+bench-web: build web web-e2e-deps
+	node bench/web/web_bench.js $(WEB_BUILD) $(BUILD)
+
+# dist/petaricons-<version>-web.zip: what a static host serves as it is.
+package-web: web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) --target web_zip
 
 # The fuzz targets as libFuzzer programs, built by clang with AddressSanitizer
 # and UBSan. `make test` runs each briefly; `make fuzz` runs each for

@@ -24,7 +24,9 @@ EM_JS(void, petari_show, (const char* caption, const char* canvasId, int width, 
 
 EM_JS(void, petari_present, (const void* rgba, int width, int height), {
   var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  Module.petari.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  var petari = Module.petari;
+  petari.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (petari.onPresent) petari.onPresent();
 });
 
 EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
