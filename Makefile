@@ -85,7 +85,7 @@ package-win: build-win
 # The game in a browser: WebAssembly built with Emscripten into build-web/
 # (index.html, petaricons.js, petaricons.wasm and the tune).
 web: deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPETARI_BENCHMARKS=OFF
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons
 
 # Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
@@ -109,7 +109,8 @@ test-web: build web web-e2e-deps
 
 # The page's figures in Chromium beside the desktop's from the same run.
 bench-web: build web web-e2e-deps
-	node bench/web/web_bench.js $(WEB_BUILD) $(BUILD)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
 package-web: web
