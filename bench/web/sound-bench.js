@@ -5,35 +5,21 @@
 // latency the browser reports. Fails when Chromium or puppeteer-core is
 // missing, or when a sound does not start.
 'use strict';
-const http = require('http');
-const fs = require('fs');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {fail, startServer, openBrowser} = require('../../tests/web/e2e/browser');
 
 const dir = process.argv[2];
 const presses = Number(process.argv[3] || 40);
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.mp3': 'audio/mpeg'};
-
-const server = http.createServer((req, res) => {
-  const file = path.join(dir, path.normalize(req.url.split('?')[0]).replace(/^\/+/, '') || 'sound-bench.html');
-  fs.readFile(file, (error, data) => {
-    if (error) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'});
-    res.end(data);
-  });
-});
 
 function quantile(sorted, q) { return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]; }
 
-server.listen(0, '127.0.0.1', async () => {
-  let browser;
+(async () => {
+  if (!dir) fail('usage: sound-bench.js WEB_BUILD [PRESSES]');
+  const server = await startServer(dir);
+  const browser = await openBrowser();
   let status = 1;
   try {
-    browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new',
-                                      args: ['--no-sandbox', '--autoplay-policy=user-gesture-required']});
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/sound-bench.html`);
+    await page.goto(server.url.replace(/\/?$/, '/sound-bench.html'));
     await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 10000});
     await new Promise(r => setTimeout(r, 2500));  // the recordings decode, as while the title shows
     await page.keyboard.press('KeyP');
@@ -59,11 +45,9 @@ server.listen(0, '127.0.0.1', async () => {
     console.log(`tune started: ${tunes.length ? (tunes[0].time - result.handled[0]).toFixed(3) + ' ms after its key' : 'no'}`);
     console.log(`audio latency (baseLatency + outputLatency): ${(result.latency * 1000).toFixed(1)} ms`);
     status = effects.length === presses && tunes.length === 1 ? 0 : 1;
-  } catch (error) {
-    console.error('sound-bench: ' + error.message);
   } finally {
-    if (browser) await browser.close();
-    server.close();
-    process.exitCode = status;
+    await browser.close();
+    server.stop();
   }
-});
+  process.exitCode = status;
+})().catch((error) => fail(error.stack || String(error)));
