@@ -154,6 +154,7 @@ memcheck: build
 assets: build
 	./$(BUILD)/tools/art/make_art assets
 	./$(BUILD)/tools/audio/make_sounds assets
+	./$(BUILD)/tools/text-masks/make_text_masks systems/web/text/TextMasks.cpp
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist
