@@ -4,6 +4,7 @@
 // whole table, each turning a row into its own system's key event.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace keytable {
@@ -37,6 +38,9 @@ inline constexpr KeyPress kKeyPresses[] = {
     {"F1", "F1", 0, false, false, 0},
     {"LeftShift", "LeftShift", 0, false, false, 0},
 };
+
+// Names a row in a test's failure message.
+inline void PrintTo(const KeyPress& press, std::ostream* out) { *out << press.name; }
 
 inline std::string utf8(char32_t c) {
     std::string out;

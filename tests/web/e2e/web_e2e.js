@@ -167,6 +167,7 @@ const cases = {
       await pressUntilFrame(page, 'q', 'KeyQ', false, 'the cursor');
       await sleep(150);
     }
+    const matchStart = (await frames(page)).length;
     await pressKey(page, 'p', 'KeyP');
     const outcomes = [];
     for (let round = 0; round < 30; ++round) {
@@ -195,9 +196,11 @@ const cases = {
       const who = later ? strikeBetween(windowFrame, later) : 'unknown';
       outcomes.push(`${who}${inWindow ? '' : ' (key not seen in the window)'}`);
       if (who === 'player 1' && inWindow) return;
-      if ((await frames(page)).some((f) => f.kind === 'other')) break;  // the match ended
+      // The banner (no bars) ends the match.
+      if ((await frames(page)).slice(matchStart).some((f) => f.kind !== 'round')) break;
     }
-    fail(`no key pressed in a level-3 duel window struck: ${outcomes.join(', ')}`);
+    const kinds = (await frames(page)).slice(matchStart).map((f) => f.kind[0]).join('');
+    fail(`no key pressed in a level-3 duel window struck: ${outcomes.join(', ')}; frames ${kinds}`);
   },
 
   // The hidden tab goes on: shown again, the title still answers Q.
