@@ -12,3 +12,5 @@ start_display
 echo "== desktop: duel_bench"
 "$linux_build/bench/sdl/duel_bench" --benchmark_out="$E2E_TMP/duel.json" --benchmark_out_format=json
 node "$here/web_bench.js" "$web_build" "$E2E_TMP/duel.json"
+echo "== web: the strike's sound"
+node "$here/strike-sound-bench.js" "$web_build"
