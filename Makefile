@@ -9,6 +9,10 @@ ASAN_BUILD := build-asan
 WIN_BUILD  := build-win
 PKG_BUILD  := build-package
 FUZZ_BUILD := build-fuzz
+WEB_BUILD  := build-web
+# emcc's optimiser needs acorn from Debian's node folder, which a node from
+# elsewhere does not search by itself.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 JOBS       ?= $(shell nproc)
 FUZZ_MINUTES ?= 10
 # Leak checking in the sanitizer run, with suppressions for system libraries
@@ -19,7 +23,7 @@ LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppress
               SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
-.PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
+.PHONY: web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
 # The game alone, in a folder of its own configured without tests,
 # benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
@@ -41,6 +45,7 @@ test: build build-asan
 	$(MAKE) test-package
 	$(MAKE) test-win
 	$(MAKE) package-win
+	$(MAKE) test-web
 
 # Builds the .deb, checks its contents and metadata, and plays the unpacked game.
 test-package: package-deb
@@ -75,8 +80,8 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPETARI_SANITIZE=ON -DPETARI_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-# Both packages: the .deb and the Windows ZIP, under dist/.
-package: package-deb package-win
+# Every package: the .deb, the Windows ZIP and the web ZIP, under dist/.
+package: package-deb package-win package-web
 
 # The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
 # own compiler flags (hardening included) in a tree of its own.
@@ -99,6 +104,40 @@ build-win: deps
 package-win: build-win
 	cmake --build $(WIN_BUILD) --target windows_zip
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
+
+# The game in a browser: WebAssembly built with Emscripten into build-web/
+# (index.html, petaricons.js, petaricons.wasm and the tune).
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons
+
+# Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
+WEB_PORT ?= 8080
+run-web: web
+	@node tests/web/serve.js $(WEB_BUILD) $(WEB_PORT) & server=$$!; \
+	  trap 'kill $$server' INT TERM EXIT; \
+	  echo "Open the address above in a browser; Ctrl+C stops the server."; wait $$server
+
+# The browser tests drive Debian's Chromium with puppeteer-core from npm (its
+# own browser download skipped).
+WEB_E2E := tests/web/e2e
+web-e2e-deps:
+	cd $(WEB_E2E) && [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# The shared tests as wasm under node, and the page in headless Chromium.
+# The title is compared with the Linux build's, so that is built first.
+test-web: build web web-e2e-deps
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j1
+
+# The page's figures in Chromium beside the desktop's from the same run.
+bench-web: build web web-e2e-deps
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	bench/web/run.sh $(WEB_BUILD) $(BUILD)
+
+# dist/petaricons-<version>-web.zip: what a static host serves as it is.
+package-web: web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) --target web_zip
 
 # The fuzz targets as libFuzzer programs, built by clang with AddressSanitizer
 # and UBSan. `make test` runs each briefly; `make fuzz` runs each for
@@ -143,6 +182,7 @@ memcheck: build
 assets: build
 	./$(BUILD)/tools/art/make_art assets
 	./$(BUILD)/tools/audio/make_sounds assets
+	./$(BUILD)/tools/text-masks/make_text_masks systems/web/text/TextMasks.cpp
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) dist
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist

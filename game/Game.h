@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/GameState.h"
+#include "game/ScreenTexts.h"
 #include "gfx/Playfield.h"
 #include "gfx/Poses.h"
 #include "gfx/Sheet.h"
@@ -70,7 +71,7 @@ private:
     // Draws a character centred at (x, y) in the given sheet cell.
     void drawCharacter(int x, int y, gfx::SheetCell cell);
     bool strikeLands() const;
-    void showBanner(std::string_view text);
+    void showBanner(const PlacedText& banner);
 
     GameState st_;
     Services io_;

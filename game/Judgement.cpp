@@ -55,15 +55,15 @@ void Game::Han() {
     }
 }
 
-void Game::showBanner(std::string_view text) {
+void Game::showBanner(const PlacedText& banner) {
     setTimeBase();
     io_.PIC.clear();
-    io_.PIC.setPen(180, 150);
-    io_.PIC.print(text);
+    io_.PIC.setPen(banner.x, banner.y);
+    io_.PIC.print(banner.text);
     WAIT(2000);
 }
 
-void Game::win1() { showBanner("1P Win"); }
-void Game::win2() { showBanner("2P Win"); }
+void Game::win1() { showBanner(kPlayer1Wins); }
+void Game::win2() { showBanner(kPlayer2Wins); }
 
 }  // namespace game

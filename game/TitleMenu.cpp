@@ -5,26 +5,6 @@
 
 namespace game {
 
-namespace {
-
-struct MenuLine {
-    int x, y;
-    const char* text;
-};
-
-// Wide spaces are U+3000, the subtitle's tildes U+FF5E.
-constexpr MenuLine kMenuLines[] = {
-    {135, 80, "ペ\u3000タ\u3000リ\u3000コ\u3000ン\u3000ズ\u3000!!"},
-    {150, 100, "\uFF5Eミゼルコタンポ\uFF5E"},
-    {170, 180, "2P対戦"},
-    {160, 200, "COM戦\u3000Lv.1"},
-    {160, 220, "COM戦\u3000LV.2"},
-    {160, 240, "COM戦\u3000LV.3"},
-    {152, 270, "制作\u3000PLOVERAX"},
-};
-
-}  // namespace
-
 void Game::TitleN() {
     Bgm(1);
     st_.life1 = 100;
@@ -33,7 +13,7 @@ void Game::TitleN() {
     st_.mode = 0;
     for (;;) {
         io_.PIC.clear();
-        for (const MenuLine& line : kMenuLines) {
+        for (const PlacedText& line : kTitleLines) {
             io_.PIC.setPen(line.x, line.y);
             io_.PIC.print(line.text);
         }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The web figures beside the desktop's from the same run: the Linux build's
+# level 3 benchmark under a private Xvfb, then the page's in Chromium.
+# Usage: run.sh WEB_BUILD LINUX_BUILD
+set -euo pipefail
+web_build=$1
+linux_build=$2
+here=$(dirname "$0")
+source "$here/../../tests/support/e2e-lib.sh"
+[ -x "$linux_build/bench/sdl/duel_bench" ] || fail "no desktop duel_bench in $linux_build/bench/sdl (make build)"
+start_display
+echo "== desktop: duel_bench"
+"$linux_build/bench/sdl/duel_bench" --benchmark_out="$E2E_TMP/duel.json" --benchmark_out_format=json
+node "$here/web_bench.js" "$web_build" "$E2E_TMP/duel.json"
+echo "== web: the strike's sound"
+node "$here/strike-sound-bench.js" "$web_build"

@@ -1,0 +1,169 @@
+#include "systems/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include "systems/web/WebKeyMap.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, petari_show, (const char* caption, const char* canvasId, int width, int height), {
+  var canvas = document.getElementById(UTF8ToString(canvasId));
+  canvas.width = width;
+  canvas.height = height;
+  Module.petari.canvas = canvas;
+  Module.petari.context = canvas.getContext('2d', {alpha: false});
+  document.title = UTF8ToString(caption);
+  canvas.style.visibility = 'visible';
+});
+
+EM_JS(void, petari_present, (const void* rgba, int width, int height), {
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  var petari = Module.petari;
+  petari.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (petari.onPresent) petari.onPresent();
+});
+
+EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
+
+// Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
+EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize), {
+  var petari = Module.petari;
+  var event = petari.keys.shift();
+  if (!event) return 0;
+  if (petari.keyLog) petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now()});
+  stringToUTF8(event.code, code, codeSize);
+  stringToUTF8(event.key, key, keySize);
+  return event.down ? 1 : 2;
+});
+
+EM_JS(double, petari_now, (), { return performance.now(); });
+
+EM_JS(double, petari_date_now, (), { return Date.now(); });
+
+// Suspends the game until performance.now() reaches `until` or a key comes.
+EM_JS(void, petari_wait_until, (double until), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var petari = Module.petari;
+    var timer = 0;
+    var finish = function() {
+      clearTimeout(timer);
+      petari.wake = null;
+      wakeUp();
+    };
+    timer = setTimeout(finish, Math.max(0, until - performance.now()));
+    petari.wake = finish;
+  });
+});
+
+// Lets the page handle what is pending (keys above all), then carries on.
+EM_JS(void, petari_yield, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var petari = Module.petari;
+    petari.yieldWake = wakeUp;
+    petari.channel.port2.postMessage(0);
+  });
+});
+// clang-format on
+
+constexpr int kKeyTextSize = 32;
+
+}  // namespace
+
+namespace platform {
+
+WebPlatform::WebPlatform(const WebWindowSpec& look) : look_(look) {}
+
+void WebPlatform::showWindow() {
+    petari_show(look_.caption.c_str(), look_.canvasId.c_str(), look_.clientWidth, look_.clientHeight);
+}
+
+void WebPlatform::present(const Image& frame) {
+    // Screens that wait for a key present the same frame again and again;
+    // the canvas keeps what it was given.
+    if (framePresented_ && frame == shownFrame_) return;
+    const int width = std::min(frame.width(), look_.clientWidth);
+    const int height = std::min(frame.height(), look_.clientHeight);
+    if (width <= 0 || height <= 0) return;
+    rgba_.resize(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = frame.row(y);
+        for (int x = 0; x < width; ++x, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 0xFF;
+        }
+    }
+    petari_present(rgba_.data(), width, height);
+    framePresented_ = true;
+    shownFrame_ = frame;
+}
+
+void WebPlatform::pumpEvents() {
+    // A loop that never waits (the level-3 duel window) would keep every key
+    // out; yielding on each pass would slow it a thousandfold. So the page
+    // gets a turn when the counter the loop reads has moved on since its
+    // last one: about once a millisecond, with no clock read of its own.
+    if (lastTick_ != pageTurnTick_) {
+        pageTurnTick_ = lastTick_;
+        petari_yield();
+    }
+    char code[kKeyTextSize];
+    char key[kKeyTextSize];
+    for (;;) {
+        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize);
+        if (kind == 0) return;
+        if (!handlers_) continue;
+        const std::int16_t keyCode = gameKeyCode(code, key);
+        if (kind == 1) {
+            handlers_->Form_KeyDown(keyCode, 0);
+        } else {
+            handlers_->Form_KeyUp(keyCode, 0);
+        }
+    }
+}
+
+void WebPlatform::waitForEvent(int timeoutMs) {
+    if (timeoutMs <= 0 || petari_keys_pending()) return;
+    petari_wait_until(petari_now() + timeoutMs);
+    pageTurnTick_ = lastTick_;  // the page just had its turn
+}
+
+void WebPlatform::waitForEventUntil(std::int64_t tick) {
+    if (petari_keys_pending()) return;
+    // The counter reads `tick` from this moment of performance.now() on.
+    const double until = std::ceil(static_cast<double>(tick));
+    if (until <= petari_now()) return;
+    petari_wait_until(until);
+    pageTurnTick_ = lastTick_;
+}
+
+std::int64_t WebPlatform::ticks() {
+    lastTick_ = static_cast<std::int64_t>(std::floor(petari_now()));
+    return lastTick_;
+}
+
+void WebPlatform::seedRandom() {
+    const double now = petari_date_now();
+    const double fine = petari_now();
+    std::uint64_t fineBits = 0;
+    static_assert(sizeof fineBits == sizeof fine);
+    std::memcpy(&fineBits, &fine, sizeof fine);
+    random_.seed(static_cast<std::uint64_t>(now) ^ fineBits);
+}
+
+double WebPlatform::random() { return random_.next(); }
+
+void WebPlatform::exitProcess() {
+    emscripten_force_exit(0);
+    std::abort();  // not reached
+}
+
+}  // namespace platform

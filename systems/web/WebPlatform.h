@@ -1,0 +1,51 @@
+#pragma once
+// The browser platform: the page's canvas, the key queue its listeners fill,
+// a millisecond counter on performance.now(), a clock-seeded random source.
+// The game's loop never returns to the page, so the waits and the pump's
+// rare yields suspend it (Asyncify) and let the page run in between.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/UnitRandom.h"
+
+namespace platform {
+
+struct WebWindowSpec {
+    std::string caption;  // UTF-8; the page's title
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::string canvasId = "screen";
+};
+
+class WebPlatform final : public Platform {
+public:
+    explicit WebPlatform(const WebWindowSpec& look);
+
+    void setWindowEvents(WindowEvents* handlers) override { handlers_ = handlers; }
+    void showWindow() override;
+    void present(const Image& frame) override;
+    void pumpEvents() override;
+    void waitForEvent(int timeoutMs) override;
+    void waitForEventUntil(std::int64_t tick) override;
+    std::int64_t ticks() override;
+    void seedRandom() override;
+    double random() override;
+    [[noreturn]] void exitProcess() override;
+
+private:
+    WebWindowSpec look_;
+    WindowEvents* handlers_ = nullptr;
+    UnitRandom random_;
+    bool framePresented_ = false;
+    Image shownFrame_;
+    std::vector<std::uint8_t> rgba_;  // the canvas's pixels
+    // What ticks() last read, and the tick at which the page last had its
+    // turn: the pump yields when the counter has moved on since then.
+    std::int64_t lastTick_ = 0;
+    std::int64_t pageTurnTick_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+// The game's sound in the page, through Web Audio: the tune's recording and
+// the two effects, decoded once when the page loads (an OfflineAudioContext
+// decodes without waiting for the player), and played on an AudioContext
+// that only a key press may start. The page's keydown handler calls
+// window.petariAudioUnlock() first thing, so the P that confirms a match on
+// the title also starts the confirm shout.
+//
+// window.petariAudioLog lists every sound started: {kind: 'effect' or
+// 'tune', name, time (performance.now() when it was started)}.
+
+var PetariAudioLibrary = {
+  $PetariAudio__postset: 'PetariAudio.install();',
+  $PetariAudio: {
+    context: null,
+    effectGain: null,
+    effects: [],       // {name, buffer}, by the C++ side's index
+    effectSource: null,
+    // The tune: its recording, and where it stands. Its clock is the page's,
+    // so the tune ends on time whether or not the player hears it.
+    tune: {name: '', buffer: null, missing: false, playing: false, offset: 0,
+           startedAt: 0, timer: null, source: null, endedFlag: 0},
+    decoder: null,
+
+    scope: function() { return typeof window !== 'undefined' ? window : globalThis; },
+
+    install: function() {
+      var scope = PetariAudio.scope();
+      scope.petariAudioLog = [];
+      scope.petariAudioUnlock = PetariAudio.unlock;
+      scope.petariAudioStop = PetariAudio.stopAll;
+      scope.petariAudioLatency = function() {
+        var c = PetariAudio.context;
+        return c ? (c.baseLatency || 0) + (c.outputLatency || 0) : null;
+      };
+    },
+
+    log: function(kind, name) {
+      PetariAudio.scope().petariAudioLog.push({kind: kind, name: name, time: performance.now()});
+    },
+
+    // Decodes a copy of the bytes (decoding takes its buffer away).
+    decode: function(bytes) {
+      if (!PetariAudio.decoder) {
+        var Offline = PetariAudio.scope().OfflineAudioContext || PetariAudio.scope().webkitOfflineAudioContext;
+        if (!Offline) return Promise.reject(new Error('this browser has no Web Audio'));
+        PetariAudio.decoder = new Offline(1, 1, 44100);
+      }
+      return PetariAudio.decoder.decodeAudioData(bytes.slice().buffer);
+    },
+
+    // Inside a key handler: the one moment a page may start its sound.
+    unlock: function() {
+      try {
+        var scope = PetariAudio.scope();
+        if (!PetariAudio.context) {
+          var Context = scope.AudioContext || scope.webkitAudioContext;
+          if (!Context) return;
+          var context = new Context({latencyHint: 'interactive'});
+          PetariAudio.effectGain = context.createGain();
+          // The desktop's balance: effects at 88 of 128, the tune recorded at its own level.
+          PetariAudio.effectGain.gain.value = 88 / 128;
+          PetariAudio.effectGain.connect(context.destination);
+          PetariAudio.context = context;
+        }
+        if (PetariAudio.context.state !== 'running') PetariAudio.context.resume();
+        PetariAudio.soundTune();
+      } catch (e) {
+        console.log('petaricons: no sound: ' + e);
+      }
+    },
+
+    // Leaving the page: everything falls silent. The tune's clock runs on,
+    // and a key on a page shown again brings the sound back.
+    stopAll: function() {
+      PetariAudio.silenceTune();
+      if (PetariAudio.effectSource) {
+        PetariAudio.effectSource.stop();
+        PetariAudio.effectSource = null;
+      }
+      if (PetariAudio.context && PetariAudio.context.state === 'running') PetariAudio.context.suspend();
+    },
+
+    playEffect: function(index) {
+      var effect = PetariAudio.effects[index];
+      var context = PetariAudio.context;
+      if (!effect || !effect.buffer || !context) return;
+      // One effect at a time: a new one cuts the one still sounding.
+      if (PetariAudio.effectSource) PetariAudio.effectSource.stop();
+      var source = context.createBufferSource();
+      source.buffer = effect.buffer;
+      source.connect(PetariAudio.effectGain);
+      source.start();
+      PetariAudio.effectSource = source;
+      PetariAudio.log('effect', effect.name);
+    },
+
+    now: function() { return performance.now(); },
+
+    // The tune's clock starts once it is wanted and its recording is ready.
+    beginTune: function() {
+      var t = PetariAudio.tune;
+      if (!t.playing || !t.buffer || t.timer !== null) return;
+      t.startedAt = PetariAudio.now() - t.offset * 1000;
+      t.timer = setTimeout(PetariAudio.tuneEnded, Math.max(0, (t.buffer.duration - t.offset) * 1000));
+      PetariAudio.soundTune();
+    },
+
+    // Makes the tune heard from where its clock stands, when there is
+    // anything to hear it on.
+    soundTune: function() {
+      var t = PetariAudio.tune;
+      var context = PetariAudio.context;
+      if (!t.playing || t.timer === null || t.source || !context) return;
+      var offset = (PetariAudio.now() - t.startedAt) / 1000;
+      if (offset >= t.buffer.duration) return;
+      var source = context.createBufferSource();
+      source.buffer = t.buffer;
+      source.connect(context.destination);
+      source.start(0, offset);
+      t.source = source;
+      PetariAudio.log('tune', t.name);
+    },
+
+    silenceTune: function() {
+      var t = PetariAudio.tune;
+      if (t.source) {
+        t.source.stop();
+        t.source = null;
+      }
+    },
+
+    pauseTune: function() {
+      var t = PetariAudio.tune;
+      if (!t.playing) return;
+      t.playing = false;
+      if (t.timer !== null) {
+        clearTimeout(t.timer);
+        t.timer = null;
+        t.offset = (PetariAudio.now() - t.startedAt) / 1000;
+      }
+      PetariAudio.silenceTune();
+    },
+
+    tuneEnded: function() {
+      var t = PetariAudio.tune;
+      t.timer = null;
+      t.playing = false;
+      t.offset = t.buffer.duration;
+      PetariAudio.silenceTune();
+      if (t.endedFlag) HEAP32[t.endedFlag >> 2] = 1;
+    },
+  },
+
+  petari_audio_effect_load__deps: ['$PetariAudio'],
+  petari_audio_effect_load: function(index, name, bytes, size) {
+    var effect = {name: UTF8ToString(name), buffer: null};
+    PetariAudio.effects[index] = effect;
+    // An effect that does not decode stays silent.
+    PetariAudio.decode(HEAPU8.subarray(bytes, bytes + size))
+      .then(function(buffer) { effect.buffer = buffer; }, function() {});
+  },
+
+  petari_audio_effect_play__deps: ['$PetariAudio'],
+  petari_audio_effect_play: function(index) { PetariAudio.playEffect(index); },
+
+  // Starts fetching and decoding the recording; endedFlag is the C++ side's
+  // word that turns 1 when the tune has played to its end.
+  petari_audio_tune_load__deps: ['$PetariAudio'],
+  petari_audio_tune_load: function(url, endedFlag) {
+    var t = PetariAudio.tune;
+    PetariAudio.pauseTune();
+    t.buffer = null;
+    t.missing = false;
+    t.offset = 0;
+    var address = UTF8ToString(url);
+    t.name = address.substring(address.lastIndexOf('/') + 1);
+    t.endedFlag = endedFlag;
+    var fetched = typeof fetch === 'function' ? fetch(address) : Promise.reject(new Error('no fetch'));
+    fetched.then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(bytes) {
+      return PetariAudio.decode(new Uint8Array(bytes));
+    }).then(function(buffer) {
+      t.buffer = buffer;
+      PetariAudio.beginTune();
+    }).catch(function(e) {
+      t.missing = true;
+      console.log('petaricons: the tune ' + address + ' cannot be played (' + (e && e.message || e) +
+                  '); the game goes on without music');
+    });
+  },
+
+  petari_audio_tune_missing__deps: ['$PetariAudio'],
+  petari_audio_tune_missing: function() { return PetariAudio.tune.missing ? 1 : 0; },
+
+  petari_audio_tune_play__deps: ['$PetariAudio'],
+  petari_audio_tune_play: function() {
+    var t = PetariAudio.tune;
+    if (t.playing) return;
+    t.playing = true;
+    PetariAudio.beginTune();
+  },
+
+  petari_audio_tune_pause__deps: ['$PetariAudio'],
+  petari_audio_tune_pause: function() { PetariAudio.pauseTune(); },
+
+  petari_audio_tune_rewind__deps: ['$PetariAudio'],
+  petari_audio_tune_rewind: function() {
+    var t = PetariAudio.tune;
+    PetariAudio.pauseTune();
+    t.offset = 0;
+    if (t.endedFlag) HEAP32[t.endedFlag >> 2] = 0;
+  },
+};
+
+mergeInto(LibraryManager.library, PetariAudioLibrary);

@@ -1,0 +1,45 @@
+// Starts the game in the page: the canvas, pictures, text and sound.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "game/Game.h"
+#include "platform/ExecutableDir.h"
+#include "systems/web/WebForm1.h"
+#include "systems/web/WebPlatform.h"
+#include "systems/web/audio/WebSound.h"
+#include "systems/web/text/MaskTextPainter.h"
+
+namespace {
+
+// Everything the game runs on, made once and kept until the page goes.
+struct WebGame {
+    platform::WebPlatform window{gfx::form1Window()};
+    gfx::MaskTextPainter text;
+    gfx::Playfield PIC{gfx::fieldPicture(), text};
+    gfx::Sheet CHRr{gfx::sheetPicture()};
+    std::string exeDir = platform::executableDir();
+    sound::WebSound sound{exeDir};
+    game::Game game{{window, PIC, CHRr, sound.media(), sound.effects(), exeDir}};
+};
+
+WebGame* makeGame() {
+    try {
+        return new WebGame;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "petaricons: %s\n", e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int main() {
+    // The loop runs outside any try block: the game suspends itself inside
+    // it (Asyncify), which cannot pass through the calls that catching wraps.
+    WebGame* const parts = makeGame();
+    if (!parts) return 1;
+    parts->game.Form_Load();
+}

@@ -1,0 +1,133 @@
+// Shared by the browser tests and benchmarks: the build's page served on
+// 127.0.0.1 (the server started and stopped by its process id), Debian's
+// Chromium driven headless by puppeteer-core, and the page's frames watched.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const readline = require('readline');
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (error) {
+  console.error('FAIL: puppeteer-core is not installed (PUPPETEER_SKIP_DOWNLOAD=1 npm ci in tests/web/e2e)');
+  process.exit(1);
+}
+
+const CHROMIUM = process.env.PETARI_CHROMIUM || '/usr/bin/chromium';
+
+function fail(message) {
+  console.error(`FAIL: ${message}`);
+  process.exit(1);
+}
+
+// Starts tests/web/serve.js on a free port; resolves to {url, stop}.
+function startServer(folder, hide = []) {
+  const args = [path.join(__dirname, '..', 'serve.js'), folder, '0'];
+  for (const name of hide) args.push('--hide', name);
+  const server = spawn(process.execPath, args, {stdio: ['ignore', 'pipe', 'inherit']});
+  const stop = () => {
+    if (server.exitCode === null) process.kill(server.pid, 'SIGTERM');
+  };
+  process.on('exit', stop);
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
+    readline.createInterface({input: server.stdout}).once('line', (url) => resolve({url, stop}));
+  });
+}
+
+// What every test page watches: each new frame is classified as it reaches
+// the canvas (a round shows the yellow life bars, the title is the first
+// frame the game showed), and the keys the game takes are logged.
+function pageWatcher() {
+  window.__frames = [];
+  window.__firstFrame = null;
+  window.__consoleLines = [];
+  window.Module = {
+    preRun: [() => {
+      const petari = window.Module.petari;
+      petari.keyLog = [];
+      petari.onPresent = () => {
+        const data = petari.context.getImageData(0, 0, 400, 297).data;
+        // The bars are yellow; a fighter drawn over them (ORed in) keeps
+        // them so or whiter, which only lengthens a row: the shortest row
+        // is the bar.
+        const yellow = (x, y) => {
+          const i = (y * 400 + x) * 4;
+          return data[i] === 255 && data[i + 1] === 255;
+        };
+        let left = 400;
+        let right = 400;
+        for (let y = 281; y < 297; ++y) {
+          let l = 0;
+          while (l < 400 && yellow(l, y)) ++l;
+          let r = 0;
+          while (r < 400 && yellow(399 - r, y)) ++r;
+          left = Math.min(left, l);
+          right = Math.min(right, r);
+        }
+        let kind;
+        if (!window.__firstFrame) {
+          window.__firstFrame = Array.from(data);
+          kind = 'title';
+        } else if (left || right) {
+          kind = 'round';
+        } else {
+          const first = window.__firstFrame;
+          let same = true;
+          for (let i = 0; i < data.length && same; ++i) same = data[i] === first[i];
+          kind = same ? 'title' : 'other';
+        }
+        window.__frames.push({kind, left, right, time: performance.now()});
+      };
+    }],
+  };
+}
+
+// Chromium with a page of the given size and device pixel ratio.
+async function openBrowser({width = 800, height = 600, deviceScaleFactor = 1} = {}) {
+  if (!fs.existsSync(CHROMIUM)) fail(`no browser at ${CHROMIUM} (apt-get install chromium)`);
+  const args = ['--autoplay-policy=user-gesture-required', '--disable-gpu'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args,
+                                          defaultViewport: {width, height, deviceScaleFactor},
+                                          protocolTimeout: 120000});
+  process.on('exit', () => {
+    const child = browser.process();
+    if (child && child.exitCode === null) process.kill(child.pid, 'SIGKILL');
+  });
+  return browser;
+}
+
+async function openGame(browser, url) {
+  const page = await browser.newPage();
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
+  await page.evaluateOnNewDocument(pageWatcher);
+  await page.goto(url, {waitUntil: 'load'});
+  page.consoleLines = consoleLines;
+  return page;
+}
+
+// Polls `test` (run in the page) until it is truthy; fails after `ms`.
+async function waitInPage(page, test, ms, what, ...args) {
+  try {
+    return await page.waitForFunction(test, {timeout: ms, polling: 20}, ...args);
+  } catch (error) {
+    fail(`${what} did not happen within ${ms} ms (${error.message.split('\n')[0]})`);
+  }
+}
+
+const frames = (page) => page.evaluate(() => window.__frames);
+
+async function tap(page, key, holdMs = 40) {
+  await page.keyboard.down(key);
+  await new Promise((r) => setTimeout(r, holdMs));
+  await page.keyboard.up(key);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+module.exports = {fail, startServer, openBrowser, openGame, waitInPage, frames, tap, sleep};

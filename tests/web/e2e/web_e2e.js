@@ -1,0 +1,272 @@
+#!/usr/bin/env node
+// End-to-end tests of the web build in Debian's headless Chromium, one case
+// per run: node web_e2e.js CASE BUILD_DIR [REFERENCE]. Exit status 0 passes.
+'use strict';
+const fs = require('fs');
+const {fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} = require('./browser');
+
+const [caseName, buildDir, reference] = process.argv.slice(2);
+if (!buildDir || !fs.existsSync(`${buildDir}/index.html`)) fail(`no web build in ${buildDir}`);
+
+// A key press as the browser reports it, sent through the DevTools protocol
+// so that `key` (what the key types, which Caps Lock or a layout changes)
+// and `code` (the key itself) can be chosen apart.
+async function sendKey(page, type, key, code, shift = false) {
+  const session = page.__cdp || (page.__cdp = await page.createCDPSession());
+  const letter = /^Key([A-Z])$/.exec(code);
+  await session.send('Input.dispatchKeyEvent', {
+    type: type === 'down' ? (key.length === 1 ? 'keyDown' : 'rawKeyDown') : 'keyUp',
+    key, code, modifiers: shift ? 8 : 0,
+    windowsVirtualKeyCode: letter ? letter[1].charCodeAt(0) : 0,
+    text: type === 'down' && key.length === 1 ? key : undefined,
+  });
+}
+// The title looks at the keys once per 100 ms frame: a press is held that
+// long to be seen, and released at the next frame so it counts once.
+async function pressKey(page, key, code, shift = false, holdMs = 150) {
+  await sendKey(page, 'down', key, code, shift);
+  await sleep(holdMs);
+  await sendKey(page, 'up', key, code, shift);
+}
+async function pressUntilFrame(page, key, code, shift, what) {
+  const count = (await frames(page)).length;
+  await sendKey(page, 'down', key, code, shift);
+  const next = await framesAfter(page, count, 3000, what);
+  await sendKey(page, 'up', key, code, shift);
+  return next;
+}
+
+async function titleShown(page) {
+  await waitInPage(page, () => window.__frames.length > 0, 10000, 'the title frame');
+}
+
+// Waits for the frame count to pass `count`; returns the new frames.
+async function framesAfter(page, count, ms, what) {
+  await waitInPage(page, (n) => window.__frames.length > n, ms, what, count);
+  return (await frames(page)).slice(count);
+}
+
+// How the lives changed between two frames' bars: who struck and how.
+function strikeBetween(before, after) {
+  const drop1 = Math.round((before.left - after.left) / 1.2);
+  const drop2 = Math.round((before.right - after.right) / 1.2);
+  if (drop1 === 5 || drop2 === 15) return 'player 1';
+  if (drop1 === 15 || drop2 === 5) return 'player 2';
+  return drop1 === 0 && drop2 === 0 ? 'nobody' : `lives moved ${drop1}/${drop2}`;
+}
+
+const cases = {
+  // The title frame is drawn at once and, when a reference is given (the
+  // Linux build's title frame as raw RGB), equals it pixel for pixel.
+  async title(page) {
+    await titleShown(page);
+    const first = await frames(page);
+    if (first[0].kind !== 'title') fail(`the first frame is ${first[0].kind}`);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return {width: c.width, height: c.height, title: document.title,
+              icon: document.querySelector('link[rel=icon]').href.slice(0, 22)};
+    });
+    if (canvas.width !== 400 || canvas.height !== 297) fail(`canvas is ${canvas.width}x${canvas.height}`);
+    if (canvas.title !== 'ペタリコンズ') fail(`page title is ${canvas.title}`);
+    if (canvas.icon !== 'data:image/png;base64,') fail('no icon');
+    if (!reference) return;
+    const want = fs.readFileSync(reference);
+    if (want.length !== 400 * 297 * 3) fail(`reference ${reference} is not 400x297 RGB`);
+    const got = await page.evaluate(() => window.__firstFrame);
+    let differ = 0;
+    let firstAt = null;
+    for (let i = 0; i < 400 * 297; ++i) {
+      for (let c = 0; c < 3; ++c) {
+        if (got[i * 4 + c] !== want[i * 3 + c]) {
+          ++differ;
+          if (!firstAt) firstAt = `(${i % 400}, ${Math.floor(i / 400)})`;
+          break;
+        }
+      }
+    }
+    if (differ) fail(`${differ} pixels differ from the Linux title frame, the first at ${firstAt}`);
+  },
+
+  // Q moves the cursor whatever Shift, Caps Lock or the layout make it type;
+  // other keys do nothing; P, shifted, starts the chosen match.
+  async keys(page) {
+    await titleShown(page);
+    const q = [
+      ['q', 'KeyQ', false, 'Q'], ['Q', 'KeyQ', true, 'Shift+Q'], ['Q', 'KeyQ', false, 'Q with Caps Lock on'],
+      ['q', 'KeyA', false, "AZERTY's Q"], ['\u0439', 'KeyQ', false, 'Q on a Cyrillic layout'],
+    ];
+    for (const [key, code, shift, what] of q) {
+      await pressUntilFrame(page, key, code, shift, `the cursor's move on ${what}`);
+      await sleep(150);
+    }
+    const count = (await frames(page)).length;
+    // Five moves over four lines: the cursor is on the second line now.
+    const moved = (await frames(page)).slice(1);
+    if (moved.filter((f) => f.kind === 'title').length !== 1) {
+      fail(`the cursor did not come round to the first line once: ${moved.map((f) => f.kind)}`);
+    }
+    for (const [key, code] of [['a', 'KeyA'], ['Enter', 'Enter'], [' ', 'Space'], ['F1', 'F1'], ['Shift', 'ShiftLeft'],
+                               ['w', 'KeyW'], ['1', 'Digit1']]) {
+      await pressKey(page, key, code);
+    }
+    await sleep(400);  // four passes of the title
+    if ((await frames(page)).length !== count) fail('a key other than Q or P changed the title');
+    await pressKey(page, 'P', 'KeyP', true);
+    await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after Shift+P');
+  },
+
+  // P confirms: the confirm shout and the tune start with the match.
+  async start(page) {
+    await titleShown(page);
+    await pressKey(page, 'p', 'KeyP');
+    await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after P');
+    const log = await page.evaluate(() => window.petariAudioLog || null);
+    if (!log) fail('the page keeps no audio log');
+    if (!log.some((e) => e.kind === 'effect' && /koe/i.test(e.name))) fail(`no confirm shout: ${JSON.stringify(log)}`);
+    if (!log.some((e) => e.kind === 'tune')) fail(`no tune: ${JSON.stringify(log)}`);
+  },
+
+  // A whole two-player match: player 1 keeps striking until a life runs
+  // out, the banner stands for two seconds, and the title comes back.
+  async match(page) {
+    await titleShown(page);
+    await pressKey(page, 'p', 'KeyP');
+    await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'the first round');
+    const deadline = Date.now() + 120000;
+    let list = [];
+    let bannerAt = -1;
+    while (Date.now() < deadline) {
+      await pressKey(page, 'q', 'KeyQ', false, 40);
+      await sleep(40);
+      list = await frames(page);
+      bannerAt = list.findIndex((f, i) => i > 0 && f.kind === 'other' && list[i - 1].kind === 'round');
+      if (bannerAt >= 0) break;
+    }
+    if (bannerAt < 0) fail('no banner after two minutes of rounds');
+    // The last round's frames show the lives before its judgement: one of
+    // them was within a strike of running out.
+    const lastRound = list[bannerAt - 1];
+    if (Math.min(lastRound.left, lastRound.right) > 18) {
+      fail(`the match ended with lives of ${lastRound.left / 1.2} and ${lastRound.right / 1.2}`);
+    }
+    await waitInPage(page, (i) => window.__frames.length > i + 1, 5000, 'the title after the banner', bannerAt);
+    list = await frames(page);
+    const after = list[bannerAt + 1];
+    if (after.kind !== 'title') fail(`after the banner came ${after.kind}, not the title`);
+    const held = after.time - list[bannerAt].time;
+    if (held < 1990 || held > 2500) fail(`the banner stood ${held.toFixed(0)} ms, not 2000`);
+  },
+
+  // Level 3: a Q pressed while a duel window is open is seen by the game in
+  // that window and strikes; the computer's own strikes are told apart by
+  // what the lives lose.
+  async level3(page) {
+    await titleShown(page);
+    for (let i = 0; i < 3; ++i) {
+      await pressUntilFrame(page, 'q', 'KeyQ', false, 'the cursor');
+      await sleep(150);
+    }
+    const matchStart = (await frames(page)).length;
+    await pressKey(page, 'p', 'KeyP');
+    const outcomes = [];
+    for (let round = 0; round < 30; ++round) {
+      // A duel window: a round frame up for 30 ms whose predecessor was the
+      // title or a tableau (10 ms).
+      const handle = await waitInPage(page, () => {
+        const f = window.__frames;
+        const last = f[f.length - 1];
+        if (!last || last.kind !== 'round' || performance.now() - last.time < 30) return null;
+        const previous = f[f.length - 2];
+        const brief = previous && (previous.kind === 'title' || last.time - previous.time < 30);
+        return brief ? f.length : null;
+      }, 10000, 'a duel window');
+      const count = await handle.jsonValue();
+      const keysBefore = await page.evaluate(() => window.Module.petari.keyLog.length);
+      await sendKey(page, 'down', 'q', 'KeyQ');
+      const next = await framesAfter(page, count, 3000, 'the end of the duel window');
+      await sendKey(page, 'up', 'q', 'KeyQ');
+      const list = await frames(page);
+      const windowFrame = list[count - 1];
+      const seen = (await page.evaluate(() => window.Module.petari.keyLog)).slice(keysBefore);
+      const inWindow = seen.length > 0 && seen[0].seenAt > windowFrame.time && seen[0].seenAt < next[0].time;
+      // The lives after the judgement: the first round frame 150 ms on.
+      await sleep(400);
+      const later = (await frames(page)).slice(count).find((f) => f.kind === 'round' && f.time > next[0].time + 5);
+      const who = later ? strikeBetween(windowFrame, later) : 'unknown';
+      outcomes.push(`${who}${inWindow ? '' : ' (key not seen in the window)'}`);
+      if (who === 'player 1' && inWindow) return;
+      // The banner (no bars) ends the match.
+      if ((await frames(page)).slice(matchStart).some((f) => f.kind !== 'round')) break;
+    }
+    const kinds = (await frames(page)).slice(matchStart).map((f) => f.kind[0]).join('');
+    fail(`no key pressed in a level-3 duel window struck: ${outcomes.join(', ')}; frames ${kinds}`);
+  },
+
+  // The hidden tab goes on: shown again, the title still answers Q.
+  async hidden(page, browser) {
+    await titleShown(page);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitInPage(page, () => document.visibilityState === 'hidden', 3000, 'the tab hidden');
+    await sleep(1500);
+    await page.bringToFront();
+    await waitInPage(page, () => document.visibilityState === 'visible', 3000, 'the tab shown');
+    await pressUntilFrame(page, 'q', 'KeyQ', false, 'the cursor moving after the tab came back');
+  },
+
+  // The tune's file missing: the match plays on in silence, and the console
+  // says so once.
+  async tuneMissing(page) {
+    await titleShown(page);
+    await pressKey(page, 'p', 'KeyP');
+    await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round');
+    await sleep(1500);
+    const tuneLines = page.consoleLines.filter((line) => /data1|tune/i.test(line));
+    if (tuneLines.length !== 1) fail(`the console spoke of the tune ${tuneLines.length} times: ${tuneLines}`);
+  },
+};
+cases.tuneMissing.options = {hide: ['data1.mp3']};
+
+// The canvas at a whole number of device pixels per game pixel, the largest
+// that fits, at each device pixel ratio.
+for (const ratio of [1, 1.25, 2]) {
+  const name = `scale${String(ratio).replace('.', '_')}`;
+  cases[name] = async (page) => {
+    await titleShown(page);
+    const got = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const box = c.getBoundingClientRect();
+      return {width: box.width * devicePixelRatio, height: box.height * devicePixelRatio,
+              room: (innerHeight - document.getElementById('keys').offsetHeight * 2) * devicePixelRatio,
+              across: innerWidth * devicePixelRatio, rendering: getComputedStyle(c).imageRendering};
+    });
+    // Layout keeps sizes in 64ths of a CSS pixel; the canvas is then drawn
+    // on whole device pixels.
+    const scale = Math.round(got.width / 400);
+    if (Math.abs(got.width - 400 * scale) > 0.1 || Math.abs(got.height - 297 * scale) > 0.1) {
+      fail(`at ratio ${ratio} the canvas covers ${got.width} x ${got.height} device pixels`);
+    }
+    if (400 * (scale + 1) <= got.across && 297 * (scale + 1) <= got.room) fail(`scale ${scale} is not the largest`);
+    if (got.rendering !== 'pixelated') fail(`image-rendering is ${got.rendering}`);
+  };
+  cases[name].options = {viewport: {width: 1000, height: 700, deviceScaleFactor: ratio}};
+}
+
+(async () => {
+  const run = cases[caseName];
+  if (!run) fail(`no case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
+  const options = run.options || {};
+  const server = await startServer(buildDir, options.hide || []);
+  const browser = await openBrowser(options.viewport);
+  try {
+    const page = await openGame(browser, server.url);
+    await run(page, browser, server);
+    const errors = page.consoleLines.filter((line) => line.startsWith('page error'));
+    if (errors.length) fail(errors.join('\n'));
+  } finally {
+    await browser.close().catch(() => {});
+    server.stop();
+  }
+  console.log(`PASS: ${caseName}`);
+})().catch((error) => fail(error.stack || error.message));
