@@ -56,7 +56,9 @@ EM_JS(void, petari_wait_until, (double until), {
       petari.wake = null;
       wakeUp();
     };
-    timer = setTimeout(finish, Math.max(0, until - performance.now()));
+    // Timers count whole milliseconds and drop the fraction: rounded up,
+    // the wait ends at or just after its moment, never just before it.
+    timer = setTimeout(finish, Math.max(0, Math.ceil(until - performance.now())));
     petari.wake = finish;
   });
 });
