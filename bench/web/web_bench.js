@@ -77,8 +77,25 @@ function report(name, value, goal, fatal = false) {
       for (let i = 0; i < 1000; ++i) { from[0] = i; to.set(from); }
       return (performance.now() - start);  // ms for 1000 = us each
     });
-    report('compose + present', `median ${f(median(frameMs) * 1000, 1)} us per frame`);
+    const composeMs = [];
+    for (let i = 0; i < 5; ++i) composeMs.push(await call('bench_compose', [1000]));
+    report('compose + present', `median ${f(median(frameMs) * 1000, 1)} us per frame` +
+           ` (compose alone ${f(median(composeMs) * 1000, 1)} us)`);
+    const putUs = await page.evaluate(() => {
+      const context = document.createElement('canvas').getContext('2d', {alpha: false});
+      context.canvas.width = 400;
+      context.canvas.height = 297;
+      const image = new ImageData(400, 297);
+      const start = performance.now();
+      for (let i = 0; i < 1000; ++i) {
+        image.data[i * 4] = i;
+        context.putImageData(image, 0, 0);
+      }
+      context.getImageData(0, 0, 1, 1);  // the drawing is done by now
+      return performance.now() - start;
+    });
     report('floor: copying the same 475 KB once in the page', `${f(copyUs, 1)} us`);
+    report('floor: putImageData of a 400 x 297 image from the page\'s script', `${f(putUs, 1)} us`);
 
     console.log('== wait lateness (5 ms waits, 100 each)');
     await call('bench_wait', [100, 5]);
