@@ -114,9 +114,9 @@ web: deps
 # Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
 WEB_PORT ?= 8080
 run-web: web
+	@echo "Serving $(WEB_BUILD)/ until Ctrl+C; open this address in a browser:"
 	@node tests/web/serve.js $(WEB_BUILD) $(WEB_PORT) & server=$$!; \
-	  trap 'kill $$server' INT TERM EXIT; \
-	  echo "Open the address above in a browser; Ctrl+C stops the server."; wait $$server
+	  trap 'kill $$server' INT TERM EXIT; wait $$server
 
 # The browser tests drive Debian's Chromium with puppeteer-core from npm (its
 # own browser download skipped).

@@ -92,6 +92,15 @@ EMSCRIPTEN_KEEPALIVE double bench_frames(int count) {
     return (nowMs() - start) / count;
 }
 
+// Milliseconds per knock-back frame composed alone, over `count`.
+EMSCRIPTEN_KEEPALIVE double bench_compose(int count) {
+    Bench& b = theBench();
+    bench::KnockbackFrame frame;
+    const double start = nowMs();
+    for (int i = 0; i < count; ++i) frame.compose(b.PIC, b.CHRr);
+    return (nowMs() - start) / count;
+}
+
 // Lateness of `count` waits of `ms` milliseconds, each a sample (ms).
 EMSCRIPTEN_KEEPALIVE void bench_wait(int count, int ms) {
     Bench& b = theBench();

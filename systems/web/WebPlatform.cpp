@@ -56,7 +56,9 @@ EM_JS(void, petari_wait_until, (double until), {
       petari.wake = null;
       wakeUp();
     };
-    timer = setTimeout(finish, Math.max(0, until - performance.now()));
+    // Timers count whole milliseconds and drop the fraction: rounded up,
+    // the wait ends at or just after its moment, never just before it.
+    timer = setTimeout(finish, Math.max(0, Math.ceil(until - performance.now())));
     petari.wake = finish;
   });
 });
@@ -84,26 +86,31 @@ void WebPlatform::showWindow() {
 }
 
 void WebPlatform::present(const Image& frame) {
-    // Screens that wait for a key present the same frame again and again;
-    // the canvas keeps what it was given.
-    if (framePresented_ && frame == shownFrame_) return;
     const int width = std::min(frame.width(), look_.clientWidth);
     const int height = std::min(frame.height(), look_.clientHeight);
     if (width <= 0 || height <= 0) return;
-    rgba_.resize(static_cast<std::size_t>(width) * height * 4);
-    std::uint8_t* out = rgba_.data();
+    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    bool changed = !framePresented_ || rgba_.size() != size;
+    if (rgba_.size() != size) rgba_.assign(size, 0xFF);  // opaque from the start
+    // The canvas's pixels are rewritten in place, noting whether any moved:
+    // screens that wait for a key present the same frame again and again,
+    // and the canvas keeps what it was given.
+    std::uint32_t difference = 0;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = frame.row(y);
+        std::uint8_t* out = rgba_.data() + static_cast<std::size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, in += 3, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 0xFF;
+            // Canvas pixels are R, G, B, A in memory: little-endian words.
+            const std::uint32_t pixel = in[0] | (in[1] << 8) | (in[2] << 16) | 0xFF000000u;
+            std::uint32_t shown;
+            std::memcpy(&shown, out, 4);
+            difference |= shown ^ pixel;
+            std::memcpy(out, &pixel, 4);
         }
     }
+    if (!changed && difference == 0) return;
     petari_present(rgba_.data(), width, height);
     framePresented_ = true;
-    shownFrame_ = frame;
 }
 
 void WebPlatform::pumpEvents() {

@@ -40,8 +40,7 @@ private:
     WindowEvents* handlers_ = nullptr;
     UnitRandom random_;
     bool framePresented_ = false;
-    Image shownFrame_;
-    std::vector<std::uint8_t> rgba_;  // the canvas's pixels
+    std::vector<std::uint8_t> rgba_;  // the canvas's pixels, as last presented
     // What ticks() last read, and the tick at which the page last had its
     // turn: the pump yields when the counter has moved on since then.
     std::int64_t lastTick_ = 0;
