@@ -146,7 +146,7 @@ void WebPlatform::waitForEvent(int timeoutMs) {
 void WebPlatform::waitForEventUntil(std::int64_t tick) {
     if (petari_keys_pending()) return;
     // The counter reads `tick` from this moment of performance.now() on.
-    const double until = std::ceil(static_cast<double>(tick));
+    const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;
     petari_wait_until(until);
     pageTurnTick_ = lastTick_;

@@ -1,0 +1,95 @@
+// The browser platform's event pump and waits in wasm under node, with the
+// page's own key queue (page-keys.js) filled as its listeners fill it. Keys
+// queued from a timer reach the game only when it lets the page run: while
+// it waits, and in a loop that never waits, through the pump's own yields.
+
+#include <emscripten.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "systems/web/WebPlatform.h"
+
+namespace {
+
+class RecordingEvents final : public platform::WindowEvents {
+public:
+    std::vector<std::string> log;
+    void Form_KeyDown(std::int16_t key, std::int16_t) override { log.push_back("down " + name(key)); }
+    void Form_KeyUp(std::int16_t key, std::int16_t) override { log.push_back("up " + name(key)); }
+    void Form_Unload(std::int16_t&) override { log.push_back("close"); }
+
+private:
+    static std::string name(std::int16_t key) { return key ? std::string(1, static_cast<char>(key)) : "0"; }
+};
+
+// A key event as the page's listener queues it, now or after `ms`.
+void queueKey(bool down, const char* code, const char* key, int ms = -1) {
+    const std::string event = std::string("Module.petari.queueKey(") + (down ? "true" : "false") + ", {code: '" +
+                              code + "', key: '" + key + "', timeStamp: performance.now()})";
+    emscripten_run_script((ms < 0 ? event : "setTimeout(() => " + event + ", " + std::to_string(ms) + ")").c_str());
+}
+
+struct WebPlatformTest : ::testing::Test {
+    void SetUp() override {
+        emscripten_run_script("Module.petari.keys.length = 0");
+        window.setWindowEvents(&events);
+    }
+    platform::WebPlatform window{{"test", 400, 297}};
+    RecordingEvents events;
+};
+
+TEST_F(WebPlatformTest, WithNothingPendingThePumpReturnsAndRunsNothing) {
+    for (int i = 0; i < 1000; ++i) window.pumpEvents();
+    EXPECT_TRUE(events.log.empty());
+}
+
+TEST_F(WebPlatformTest, KeysPendingTogetherAreAllRunInTheirOrderAutoRepeatsIncluded) {
+    queueKey(true, "KeyQ", "q");
+    queueKey(false, "KeyQ", "q");
+    queueKey(true, "KeyP", "P");  // with Shift
+    queueKey(true, "KeyP", "P");  // its auto-repeat
+    queueKey(false, "KeyP", "P");
+    queueKey(true, "KeyA", "a");
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q", "up Q", "down P", "down P", "up P", "down A"}));
+    EXPECT_EQ(emscripten_run_script_int("Module.petari.keys.length"), 0);
+}
+
+TEST_F(WebPlatformTest, AWaitEndsAtItsTickNotBefore) {
+    const std::int64_t tick = window.ticks() + 30;
+    window.waitForEventUntil(tick);
+    EXPECT_GE(window.ticks(), tick);
+    EXPECT_TRUE(events.log.empty());  // a wait dispatches nothing
+}
+
+TEST_F(WebPlatformTest, AWaitEndsAtTheFirstKeyAndLeavesItQueued) {
+    queueKey(true, "KeyP", "p", 20);
+    const std::int64_t start = window.ticks();
+    window.waitForEventUntil(start + 60000);
+    EXPECT_LT(window.ticks() - start, 30000);  // the key ended it, long before its tick
+    EXPECT_TRUE(events.log.empty());
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down P"}));
+}
+
+// The level 3 duel window: a loop of pumps and clock reads that never
+// waits still hears a key that the page queues meanwhile. (Node runs up to
+// a thousand channel messages before a timer, so here that takes about a
+// second; a browser runs each as a task of its own.)
+TEST_F(WebPlatformTest, ALoopThatNeverWaitsStillHearsKeys) {
+    queueKey(true, "KeyQ", "q", 10);
+    const std::int64_t start = window.ticks();
+    while (events.log.empty() && window.ticks() - start < 20000) window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q"}));
+}
+
+// The page's channel keeps node running; closed, the test program ends.
+class ClosePageChannel : public ::testing::Environment {
+public:
+    void TearDown() override { emscripten_run_script("Module.petari.channel.port1.close()"); }
+};
+const auto* const kClosePageChannel = ::testing::AddGlobalTestEnvironment(new ClosePageChannel);
+
+}  // namespace
