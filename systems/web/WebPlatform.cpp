@@ -32,13 +32,14 @@ EM_JS(void, petari_present, (const void* rgba, int width, int height), {
 EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
-EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize), {
+EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize, int* shift), {
   var petari = Module.petari;
   var event = petari.keys.shift();
   if (!event) return 0;
   if (petari.keyLog) petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now()});
   stringToUTF8(event.code, code, codeSize);
   stringToUTF8(event.key, key, keySize);
+  HEAP32[shift >> 2] = event.shift;
   return event.down ? 1 : 2;
 });
 
@@ -125,14 +126,15 @@ void WebPlatform::pumpEvents() {
     char code[kKeyTextSize];
     char key[kKeyTextSize];
     for (;;) {
-        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize);
+        int shift = 0;
+        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize, &shift);
         if (kind == 0) return;
         if (!handlers_) continue;
         const std::int16_t keyCode = gameKeyCode(code, key);
         if (kind == 1) {
-            handlers_->Form_KeyDown(keyCode, 0);
+            handlers_->Form_KeyDown(keyCode, static_cast<std::int16_t>(shift));
         } else {
-            handlers_->Form_KeyUp(keyCode, 0);
+            handlers_->Form_KeyUp(keyCode, static_cast<std::int16_t>(shift));
         }
     }
 }

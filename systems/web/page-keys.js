@@ -3,7 +3,7 @@
 // a waiting or yielding game carry on. The game itself never leaves its
 // loop; the page gets its turn only while the game waits or yields.
 var petari = Module['petari'] = {
-  keys: [],        // {down, code, key, timeStamp}, oldest first
+  keys: [],        // {down, code, key, shift, timeStamp}, oldest first
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
   keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt}
@@ -21,8 +21,12 @@ petari.channel.port1.onmessage = function() {
   if (resume) resume();
 };
 
+// The modifier state as the game's key procedures take it: Shift 1, Ctrl 2,
+// Alt 4.
 petari.queueKey = function(down, event) {
-  petari.keys.push({down: down, code: event.code || "", key: event.key || "", timeStamp: event.timeStamp});
+  var shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  petari.keys.push({down: down, code: event.code || "", key: event.key || "", shift: shift,
+                    timeStamp: event.timeStamp});
   if (petari.wake) petari.wake();
 };
 

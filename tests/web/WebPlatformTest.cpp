@@ -16,18 +16,21 @@ namespace {
 class RecordingEvents final : public platform::WindowEvents {
 public:
     std::vector<std::string> log;
-    void Form_KeyDown(std::int16_t key, std::int16_t) override { log.push_back("down " + name(key)); }
-    void Form_KeyUp(std::int16_t key, std::int16_t) override { log.push_back("up " + name(key)); }
+    void Form_KeyDown(std::int16_t key, std::int16_t shift) override { log.push_back("down " + name(key, shift)); }
+    void Form_KeyUp(std::int16_t key, std::int16_t shift) override { log.push_back("up " + name(key, shift)); }
     void Form_Unload(std::int16_t&) override { log.push_back("close"); }
 
 private:
-    static std::string name(std::int16_t key) { return key ? std::string(1, static_cast<char>(key)) : "0"; }
+    // "Q", or "P+1" with Shift held (1 Shift, 2 Ctrl, 4 Alt).
+    static std::string name(std::int16_t key, std::int16_t shift) {
+        return (key ? std::string(1, static_cast<char>(key)) : "0") + (shift ? "+" + std::to_string(shift) : "");
+    }
 };
 
 // A key event as the page's listener queues it, now or after `ms`.
-void queueKey(bool down, const char* code, const char* key, int ms = -1) {
+void queueKey(bool down, const char* code, const char* key, int ms = -1, const char* modifiers = "") {
     const std::string event = std::string("Module.petari.queueKey(") + (down ? "true" : "false") + ", {code: '" +
-                              code + "', key: '" + key + "', timeStamp: performance.now()})";
+                              code + "', key: '" + key + "', timeStamp: performance.now()" + modifiers + "})";
     emscripten_run_script((ms < 0 ? event : "setTimeout(() => " + event + ", " + std::to_string(ms) + ")").c_str());
 }
 
@@ -48,12 +51,12 @@ TEST_F(WebPlatformTest, WithNothingPendingThePumpReturnsAndRunsNothing) {
 TEST_F(WebPlatformTest, KeysPendingTogetherAreAllRunInTheirOrderAutoRepeatsIncluded) {
     queueKey(true, "KeyQ", "q");
     queueKey(false, "KeyQ", "q");
-    queueKey(true, "KeyP", "P");  // with Shift
-    queueKey(true, "KeyP", "P");  // its auto-repeat
-    queueKey(false, "KeyP", "P");
-    queueKey(true, "KeyA", "a");
+    queueKey(true, "KeyP", "P", -1, ", shiftKey: true");
+    queueKey(true, "KeyP", "P", -1, ", shiftKey: true");  // its auto-repeat
+    queueKey(false, "KeyP", "P", -1, ", shiftKey: true");
+    queueKey(true, "KeyA", "a", -1, ", ctrlKey: true, altKey: true");
     window.pumpEvents();
-    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q", "up Q", "down P", "down P", "up P", "down A"}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q", "up Q", "down P+1", "down P+1", "up P+1", "down A+6"}));
     EXPECT_EQ(emscripten_run_script_int("Module.petari.keys.length"), 0);
 }
 
