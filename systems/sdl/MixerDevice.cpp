@@ -147,6 +147,7 @@ void MixerDevice::start(State state) {
         }
         job->ended.notify_all();
         wakeTheGame();
+        SDL_TLSCleanup();  // SDL's error text for this thread, which SDL frees only for threads it made
     });
 }
 
