@@ -17,7 +17,7 @@ LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppress
               SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
 
-.PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-win soak memcheck fuzz assets clean
+.PHONY: run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
 run: build
 	./$(BUILD)/petaricons
@@ -94,9 +94,14 @@ fuzz: build-fuzz
 	    $$(($(FUZZ_MINUTES) * 60)) $(FUZZ_BUILD)/fuzz-findings/$$t || exit 1; \
 	done
 
-# Benchmarks need a display; they run under their own Xvfb.
+# Benchmarks need a display; they run under their own Xvfb. Then the
+# effects through real sound servers, started for the run (bench-sound).
 bench: build
 	bench/sdl/run.sh $(BUILD)
+	bench/sdl/sound-servers/run.sh $(BUILD)
+
+bench-sound: build
+	bench/sdl/sound-servers/run.sh $(BUILD)
 
 # The Windows build's benchmarks, under Wine on their own Xvfb.
 bench-win: build-win
