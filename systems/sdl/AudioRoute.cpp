@@ -44,7 +44,7 @@ std::vector<AudioRoute> chooseAudioRoutes(const EnvLookup& env, const PathExists
         return {sdlsPick};
     }
     // Settings for the PulseAudio path mean the player wants that path.
-    if (isSet(env, "PULSE_PROP") || isSet(env, "PULSE_LATENCY_MSEC") || isSet(env, "PULSE_SERVER")) {
+    if (isSet(env, "PULSE_PROP") || isSet(env, "PULSE_LATENCY_MSEC")) {
         return {sdlsPick};
     }
     const std::optional<std::string> socket = pipewireSocket(env);

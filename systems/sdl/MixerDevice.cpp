@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "systems/sdl/MixerEffectPlayer.h"
@@ -21,11 +22,12 @@ constexpr int kChannels = 2;
 // How often the pump looks at what still sounds.
 constexpr auto kCheckEvery = 100ms;
 
-// The rate the default output runs at, or 0 if it names none.
-int defaultOutputRate() {
+// The default output's rate, 0 if it names none; nullopt if there is no
+// default output.
+std::optional<int> defaultOutputRate() {
     SDL_AudioSpec output{};
     char* name = nullptr;
-    if (SDL_GetDefaultAudioInfo(&name, &output, 0) != 0) return 0;
+    if (SDL_GetDefaultAudioInfo(&name, &output, 0) != 0) return std::nullopt;
     SDL_free(name);
     return output.freq;
 }
@@ -69,7 +71,7 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::span<const AudioRoute> route
         }
         // Without a session manager PipeWire names no default output, and
         // an open there never returns.
-        if (route.driver == "pipewire" && defaultOutputRate() == 0) {
+        if (route.driver == "pipewire" && !defaultOutputRate()) {
             why = "PipeWire names no default output";
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             if (setLatency) unsetenv("PIPEWIRE_LATENCY");
@@ -101,7 +103,7 @@ bool MixerDevice::openNow() {
     const bool first = rate_ == 0;
     int rate = rate_;
     if (first) {
-        rate = defaultOutputRate();
+        rate = defaultOutputRate().value_or(0);
         if (rate <= 0) rate = kFallbackRate;
     }
     const int changes = first ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0;
@@ -137,6 +139,7 @@ void MixerDevice::start(State state) {
         bool ok = true;
         if (opening) {
             ok = openNow();
+            if (ok && onOpen_) onOpen_();
         } else {
             closeNow();
         }
@@ -177,7 +180,6 @@ void MixerDevice::finish(std::chrono::milliseconds patience) {
             lastSound_ = Clock::now();
             nextCheck_ = lastSound_ + kCheckEvery;
             framesAtCheck_ = framesMixed();
-            if (onOpen_) onOpen_();
         }
     } else {
         state_ = State::Resting;
@@ -221,6 +223,11 @@ void MixerDevice::upkeep(Clock::time_point now) {
     } else if (now - lastSound_ >= kGrace) {
         start(State::Closing);
     }
+}
+
+void MixerDevice::onOpen(std::function<void()> listener) {
+    settle();
+    onOpen_ = std::move(listener);
 }
 
 void MixerDevice::useSoundFonts(std::string paths) {

@@ -70,8 +70,11 @@ public:
     // An open tune keeps the device awake until it is released.
     void hold() { ++holds_; }
     void release() { --holds_; }
-    // Runs on the game's thread each time the device has opened.
-    void onOpen(std::function<void()> listener) { onOpen_ = std::move(listener); }
+    // Runs each time the device has opened, on the thread that opened it,
+    // before the game's thread may use the mixer again: a sound started
+    // there goes into the first buffer, ahead of the silence a sound server
+    // has the device queue at its start.
+    void onOpen(std::function<void()> listener);
     // Waits until no open or close is under way.
     void settle();
 

@@ -33,6 +33,7 @@ MixerEffectPlayer::~MixerEffectPlayer() {
 
 void MixerEffectPlayer::play(const std::string& path) {
     if (device_.isOpen()) {
+        const std::lock_guard hold(lock_);
         waiting_.reset();
         playNow(path, nullptr);
         return;
@@ -40,11 +41,17 @@ void MixerEffectPlayer::play(const std::string& path) {
     // A missing or unplayable file stays silent and leaves the device resting.
     std::optional<std::vector<std::uint8_t>> bytes = effectFile(path);
     if (!bytes) return;
-    waiting_ = Waiting{path, std::move(*bytes)};
+    {
+        const std::lock_guard hold(lock_);
+        waiting_ = Waiting{path, std::move(*bytes)};
+    }
     device_.wake();
+    // Should the open have ended before the effect was left waiting.
+    if (device_.isOpen()) playWaiting();
 }
 
 void MixerEffectPlayer::playWaiting() {
+    const std::lock_guard hold(lock_);
     if (!waiting_) return;
     const Waiting effect = std::move(*waiting_);
     waiting_.reset();

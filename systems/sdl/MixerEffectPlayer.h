@@ -3,12 +3,14 @@
 // one still sounding. Each file is decoded once for the device's rate and
 // kept; only a plain WAV file (see WavCheck.h) of at most kMaxEffectBytes
 // reaches the decoder. While the device rests, the file is checked first and
-// only a playable one wakes it; the effect then sounds as soon as it opens.
+// only a playable one wakes it; the effect then sounds as soon as it opens,
+// started by the thread that opened it.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,9 @@ private:
     void playWaiting();
 
     MixerDevice& device_;
+    // The device's opening thread starts the waiting effect, so what it
+    // touches is shared under this lock.
+    std::mutex lock_;
     std::map<std::string, Decoded, std::less<>> loaded_;
     std::optional<Waiting> waiting_;  // for the device to open
 };

@@ -47,8 +47,9 @@ TEST(AudioRoute, PipeWiresOwnDriverWherePipeWireRunsAndThePlayersSettingsWin) {
          {run + "/pipewire-0"}, {kSdlsPick}},
         {"the player's PulseAudio latency", {{"XDG_RUNTIME_DIR", run}, {"PULSE_LATENCY_MSEC", "10"}},
          {run + "/pipewire-0"}, {kSdlsPick}},
-        {"the player's PulseAudio server", {{"XDG_RUNTIME_DIR", run}, {"PULSE_SERVER", "unix:/x"}},
-         {run + "/pipewire-0"}, {kSdlsPick}},
+        {"a PulseAudio server named is no reason to leave PipeWire",
+         {{"XDG_RUNTIME_DIR", run}, {"PULSE_SERVER", "unix:" + run + "/pulse/native"}}, {run + "/pipewire-0"},
+         {kPipeWire, kSdlsPick}},
     };
     for (const Case& c : cases) {
         const auto env = [&](std::string_view name) -> std::optional<std::string> {
