@@ -87,7 +87,7 @@ void sleepFor(std::chrono::nanoseconds d, std::vector<double>* lateUs) {
 
 void StrikeHeardWithTunePlaying(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string dir = platform::executableDir() + "/..";  // the sound files lie beside the game
+    const std::string dir = platform::executableDir() + "/../..";  // the sound files lie beside the game
     sound::GameSound sound(dir);
     if (!sound.hasDevice()) return state.SkipWithError("no audio device");
     game::GameState st;

@@ -13,3 +13,5 @@ for b in "$build"/bench/sdl/*_bench; do
 done
 echo "== title screen"
 SDL_AUDIODRIVER=dummy "$here/title_cpu.sh" "$build/petaricons" 10 "$build/bench/sdl/present_bench"
+echo "== title screen after a match without a tune"
+SDL_AUDIODRIVER=dummy TITLE_AFTER_MATCH=1 "$here/title_cpu.sh" "$build/petaricons" 10

@@ -17,7 +17,7 @@ sound::GameSound& gameSound() {
     static sound::GameSound* sound = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The sound files lie beside the game, one folder up.
-        return new sound::GameSound(platform::executableDir() + "/..");
+        return new sound::GameSound(platform::executableDir() + "/../..");
     }();
     return *sound;
 }

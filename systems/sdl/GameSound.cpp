@@ -28,7 +28,10 @@ GameSound::GameSound(std::string exeDir, std::span<const std::string_view> sound
     }
     media_ = std::make_unique<MixerMediaLayer>(*device_, std::move(exeDir), musicTrouble_);
     effects_ = std::make_unique<MixerEffectPlayer>(*device_);
-    device_->rest();  // until the first sound
+}
+
+void GameSound::upkeep() {
+    if (device_) device_->upkeep();
 }
 
 GameSound::~GameSound() {

@@ -28,6 +28,11 @@ public:
     MediaLayer& media() { return *media_; }
     EffectPlayer& effects() { return *effects_; }
     bool hasDevice() const { return device_ != nullptr; }
+    // From the event pump: lets the device rest once nothing sounds, and
+    // starts an effect that waited for it to open.
+    void upkeep();
+    // The device itself, when there is one.
+    MixerDevice* device() { return device_.get(); }
 
 private:
     void chooseSoundFont(std::span<const std::string_view> candidates);

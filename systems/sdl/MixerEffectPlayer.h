@@ -1,13 +1,19 @@
 #pragma once
 // Sound effects over SDL2_mixer: one mixer channel, so a new effect cuts the
-// one still sounding. Each file is decoded once and kept; only a plain WAV
-// file (see WavCheck.h) of at most kMaxEffectBytes reaches the decoder.
-// Wakes the MixerDevice, should it rest, for every effect.
+// one still sounding. Each file is decoded once for the device's rate and
+// kept; only a plain WAV file (see WavCheck.h) of at most kMaxEffectBytes
+// reaches the decoder. While the device rests, the file is checked first and
+// only a playable one wakes it; the effect then sounds as soon as it opens,
+// started by the thread that opened it.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "sound/EffectPlayer.h"
 
@@ -24,15 +30,35 @@ public:
     // the game's own last a fraction of a second.
     static constexpr std::size_t kMaxEffectBytes = 4 * 1024 * 1024;
 
-    explicit MixerEffectPlayer(MixerDevice& device) : device_(device) {}
+    explicit MixerEffectPlayer(MixerDevice& device);
+    ~MixerEffectPlayer() override;
+    MixerEffectPlayer(const MixerEffectPlayer&) = delete;
+    MixerEffectPlayer& operator=(const MixerEffectPlayer&) = delete;
+
     void play(const std::string& path) override;
 
 private:
-    MixerDevice& device_;
     struct FreeChunk {
         void operator()(Mix_Chunk* chunk) const;
     };
-    std::map<std::string, std::unique_ptr<Mix_Chunk, FreeChunk>, std::less<>> loaded_;
+    struct Decoded {
+        std::unique_ptr<Mix_Chunk, FreeChunk> chunk;
+        int rate = 0;  // the device's, when decoded
+    };
+    struct Waiting {
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void playNow(const std::string& path, const std::vector<std::uint8_t>* bytes);
+    void playWaiting();
+
+    MixerDevice& device_;
+    // The device's opening thread starts the waiting effect, so what it
+    // touches is shared under this lock.
+    std::mutex lock_;
+    std::map<std::string, Decoded, std::less<>> loaded_;
+    std::optional<Waiting> waiting_;  // for the device to open
 };
 
 }  // namespace sound

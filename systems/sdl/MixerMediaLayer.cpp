@@ -76,12 +76,13 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
                            "the game goes on without music");
         return CannotLoadTune;
     }
-    if (!device_.wake()) return CannotLoadTune;
+    // The synthesiser is set up for the device's rate, so the tune waits for it.
+    if (!device_.awaitAwake()) return CannotLoadTune;
     MemoryReader reader = readerOver(*bytes);
     Mix_Music* music = reader ? Mix_LoadMUS_RW(reader.get(), 0) : nullptr;
     if (!music) {
-        device_.rest();
-        // The file is a sound tune, so the synthesiser is what failed.
+        // The file is a sound tune, so the synthesiser is what failed. The
+        // device rests once the shout before it has died away.
         musicTrouble_.tell("the tune " + *path + " cannot be played (" + Mix_GetError() +
                            "); the game goes on without music");
         return CannotLoadTune;
@@ -91,6 +92,7 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     tuneBytes_ = std::move(*bytes);
     tuneReader_ = std::move(reader);
     music_.reset(music);
+    device_.hold();
     alias_ = alias;
     position_ = Position::Start;
     // A damaged tempo map can claim ages, more frames than a count holds;
@@ -160,7 +162,7 @@ MediaError MixerMediaLayer::close() {
     tuneBytes_.shrink_to_fit();
     alias_.clear();
     position_ = Position::Start;
-    device_.rest();  // the title screen, where nothing sounds, comes next
+    device_.release();  // so it rests on the title screen, once nothing sounds
     return MediaOk;
 }
 

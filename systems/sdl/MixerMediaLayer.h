@@ -4,7 +4,8 @@
 // music stream. The tune counts as ended once the device has mixed as much
 // of it as the MIDI file lasts, so it can start again at once rather than
 // after the synthesiser's silent tail. A tune file is read whole, up to
-// kMaxTuneBytes, and handed over only when its length can be read.
+// kMaxTuneBytes, and handed over only when its length can be read. An
+// open tune keeps the device awake.
 
 #include <cstdint>
 #include <memory>

@@ -148,6 +148,7 @@ void SdlPlatform::repaint() {
 }
 
 void SdlPlatform::pumpEvents() {
+    if (pumpHook_) pumpHook_();
     SDL_Event event;
     while (SDL_PollEvent(&event)) dispatch(event);
 }
@@ -235,7 +236,9 @@ void SdlPlatform::seedRandom() {
 double SdlPlatform::random() { return random_.next(); }
 
 void SdlPlatform::exitProcess() {
-    SDL_Quit();
+    // The window is handed back; the audio device goes with the process, as
+    // its open or close may be under way on another thread (or hung there).
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     std::_Exit(0);
 }
 

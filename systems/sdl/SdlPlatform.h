@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,9 @@ public:
     double random() override;
     [[noreturn]] void exitProcess() override;
 
+    // Runs at the start of every pump, on the game's thread: the sound's upkeep.
+    void setPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+
     SDL_Window* window() const { return window_; }
     // The whole-pixel factor the window was made with.
     int scale() const { return scale_; }
@@ -66,6 +70,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     WindowEvents* handlers_ = nullptr;
+    std::function<void()> pumpHook_;
     UnitRandom random_;
     bool framePresented_ = false;
     SDL_Surface* shownSurface_ = nullptr;  // the window surface the last frame went to

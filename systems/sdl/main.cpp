@@ -19,6 +19,7 @@ int main() {
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
         sound::GameSound sound(exeDir);
+        window.setPumpHook([&sound] { sound.upkeep(); });
         game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
         game.Form_Load();
     } catch (const platform::NoWindow& e) {

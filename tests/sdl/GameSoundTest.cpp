@@ -4,7 +4,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "MixerFixture.h"
+#include "game/GameState.h"
+#include "sound/Bgm.h"
 #include "sound/PlayWav.h"
 #include "support/TempDir.h"
 
@@ -35,11 +40,7 @@ TEST_F(GameSoundTest, EffectsComeFromTheProgramsDirectoryOneAtATimeAndLeaveTheTu
     EXPECT_STREQ(reply, "playing");
 }
 
-bool deviceOpen() {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    return Mix_QuerySpec(&rate, &format, &channels) != 0;
-}
+using test::deviceOpen;
 
 // While nothing sounds (the title screen) the device is closed, so no audio
 // thread runs; every sound opens it again, with the chosen soundfont.
@@ -47,9 +48,13 @@ TEST_F(GameSoundTest, TheDeviceRestsWhileNothingSoundsAndWakesForEachSound) {
     const std::string_view ours[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2"};
     sound::GameSound sound(exeDir(), ours);
     ASSERT_TRUE(sound.hasDevice());
+    sound::MixerDevice& device = *sound.device();
+    device.settle();
     EXPECT_FALSE(deviceOpen()) << "rests from the start";
+    EXPECT_EQ(test::audioThreads(), 0);
 
     sound::PlayWav(sound.effects(), exeDir(), "koe.WAV");
+    device.settle();  // the shout waits for the device to open, then sounds
     EXPECT_TRUE(deviceOpen());
     EXPECT_TRUE(Mix_Playing(0));
     for (int match = 0; match < 2; ++match) {
@@ -61,24 +66,128 @@ TEST_F(GameSoundTest, TheDeviceRestsWhileNothingSoundsAndWakesForEachSound) {
         Mix_HaltChannel(0);  // the strike has died away by the time the title comes back
         ASSERT_EQ(sound.media().sendString("stop bgm", nullptr, 0), 0u);
         ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
+        test::quietPastTheGrace(device);
         EXPECT_FALSE(deviceOpen()) << match;
+        EXPECT_EQ(test::audioThreads(), 0) << match;
     }
 }
 
-TEST_F(GameSoundTest, ATuneClosedWhileAnEffectStillSoundsLeavesTheDeviceOpen) {
+TEST_F(GameSoundTest, AnOpenTuneOrASoundingEffectKeepsTheDeviceAwakePastTheGrace) {
     sound::GameSound sound(exeDir());
+    sound::MixerDevice& device = *sound.device();
     ASSERT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
+    test::quietPastTheGrace(device);  // a tune that has ended still holds it: the duel loop restarts it
+    EXPECT_TRUE(deviceOpen());
+
     sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
     ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
+    device.upkeep(sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace * 2);
+    device.settle();
     EXPECT_TRUE(deviceOpen());
     EXPECT_TRUE(Mix_Playing(0));
+}
+
+// A match that starts without its tune, for each way the tune or an effect
+// can be missing, then back on the title: nothing sounds, so the device
+// rests and no audio thread is left.
+TEST_F(GameSoundTest, AfterAMatchWithoutATuneTheTitleHasTheDeviceResting) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string tune;          // data1.mid's bytes; none if empty
+        const char* soundFont;     // forced on SDL_mixer, if any
+        bool shout = true;         // koe.WAV lies beside the program
+    };
+    const Case cases[] = {
+        {"no tune", "", nullptr},
+        {"a damaged tune", "MThd\0\0\0\x06junk"s, nullptr},
+        {"a tune the synthesiser refuses", test::shortTune(), "/nonexistent/broken.sf2"},
+        {"no tune and no shout", "", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string folder = dir.path().string();
+        std::filesystem::copy_file(besideTests("don.WAV"), dir.file("don.WAV"));
+        if (c.shout) std::filesystem::copy_file(besideTests("koe.WAV"), dir.file("koe.WAV"));
+        if (!c.tune.empty()) std::ofstream(dir.file("data1.mid"), std::ios::binary) << c.tune;
+        test::WorkingDirectory in(dir.path());
+        test::ScopedEnv fonts("SDL_SOUNDFONTS", c.soundFont);
+        test::ScopedEnv force("SDL_FORCE_SOUNDFONTS", c.soundFont ? "1" : nullptr);
+        testing::internal::CaptureStderr();
+        {
+            sound::GameSound sound(folder);
+            sound::MixerDevice& device = *sound.device();
+            game::GameState st;
+            sound::PlayWav(sound.effects(), folder, "koe.WAV");
+            st.bgmFile = "data1.mid";
+            sound::Bgm(st, sound.media(), sound::BgmStop);
+            sound::Bgm(st, sound.media(), sound::BgmStart);
+            EXPECT_FALSE(st.bgmOn);
+            sound::PlayWav(sound.effects(), folder, "don.WAV");
+            device.settle();
+            EXPECT_TRUE(deviceOpen());
+            Mix_HaltChannel(0);  // the strike dies away
+            sound::Bgm(st, sound.media(), sound::BgmStop);  // the title
+            test::quietPastTheGrace(device);
+            EXPECT_FALSE(deviceOpen());
+            EXPECT_EQ(test::audioThreads(), 0);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+// The file is checked before the device is woken: a missing or refused
+// effect on the title leaves it resting.
+TEST_F(GameSoundTest, AnEffectThatCannotPlayLeavesARestingDeviceAlone) {
+    test::TempDir dir;
+    std::ofstream(dir.file("text.WAV")) << "not a sound";
+    const std::string folder = dir.path().string();
+    sound::GameSound sound(exeDir());
+    sound::MixerDevice& device = *sound.device();
+    device.settle();
+    for (const char* name : {"missing.WAV", "text.WAV"}) {
+        sound::PlayWav(sound.effects(), folder, name);
+        device.settle();
+        EXPECT_FALSE(deviceOpen()) << name;
+        EXPECT_EQ(test::audioThreads(), 0) << name;
+    }
+}
+
+// The effects were decoded for the rate the device first opened at; should
+// it open at another one (here: the output is already open at that rate,
+// and SDL_mixer shares it), they are decoded again rather than played at
+// the wrong speed.
+TEST_F(GameSoundTest, EffectsAreDecodedAgainWhenTheDeviceOpensAtAnotherRate) {
+    sound::GameSound sound(exeDir());
+    sound::MixerDevice& device = *sound.device();
+    sound::PlayWav(sound.effects(), exeDir(), "koe.WAV");
+    device.settle();
+    ASSERT_TRUE(Mix_Playing(0));
+    const int firstRate = device.rate();
+    const double firstLength = Mix_GetChunk(0)->alen;
+    Mix_HaltChannel(0);
+    test::quietPastTheGrace(device);
+    ASSERT_FALSE(deviceOpen());
+
+    const int otherRate = firstRate == 22050 ? 44100 : 22050;
+    ASSERT_EQ(Mix_OpenAudioDevice(otherRate, AUDIO_S16SYS, 2, 1024, nullptr, 0), 0);
+    sound::PlayWav(sound.effects(), exeDir(), "koe.WAV");
+    device.settle();
+    ASSERT_TRUE(Mix_Playing(0));
+    EXPECT_EQ(device.rate(), otherRate);
+    EXPECT_NEAR(Mix_GetChunk(0)->alen, firstLength * otherRate / firstRate, 16);
+    Mix_HaltChannel(0);
+    test::quietPastTheGrace(device);
+    Mix_CloseAudio();
 }
 
 TEST_F(GameSoundTest, AMissingEffectIsSilentAndUnreported) {
     sound::GameSound sound(exeDir());
     testing::internal::CaptureStderr();
     sound::PlayWav(sound.effects(), exeDir(), "missing.WAV");
-    EXPECT_FALSE(Mix_Playing(0));
+    sound.device()->settle();
+    EXPECT_FALSE(deviceOpen());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

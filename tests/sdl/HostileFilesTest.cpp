@@ -55,9 +55,9 @@ TEST_F(HostileFiles, AFolderAnEmptyFileOrAHugeOneIsSilentAndCostsNoMemory) {
 
         EXPECT_NE(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
         sound::PlayWav(sound.effects(), folder.path().string(), "koe.WAV");
-        EXPECT_FALSE(Mix_Playing(0));
+        EXPECT_FALSE(test::effectSounds(sound));
         sound::PlayWav(sound.effects(), folder.path().string(), "don.WAV");
-        EXPECT_FALSE(Mix_Playing(0));
+        EXPECT_FALSE(test::effectSounds(sound));
         EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "the peak memory grew by more than 64 MiB";
     }
 }
@@ -101,7 +101,7 @@ TEST_F(HostileFiles, AnEffectOfNoKnownKindIsSilentAndLeaksNothing) {
     sound::GameSound sound(folder.path().string());
     for (int strike = 0; strike < 3; ++strike) {
         sound::PlayWav(sound.effects(), folder.path().string(), "don.WAV");
-        EXPECT_FALSE(Mix_Playing(0));
+        EXPECT_FALSE(test::effectSounds(sound));
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(HostileFiles, AnEffectClaimingGigabytesOfSoundIsSilentAndCostsNoMemory) {
     sound::GameSound sound(folder.path().string());
     const long before = peakKilobytes();
     sound::PlayWav(sound.effects(), folder.path().string(), "don.WAV");
-    EXPECT_FALSE(Mix_Playing(0));
+    EXPECT_FALSE(test::effectSounds(sound));
     EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "the peak memory grew by more than 64 MiB";
 }
 

@@ -1,6 +1,8 @@
 // The audio device goes away in the middle of a match: SDL's disk driver
 // writes the sound to a file until the file may grow no more, which SDL
-// takes for a lost device. The match goes on, silent.
+// takes for a lost device. The match goes on, silent; once the tune is
+// closed the lost device rests like a quiet one, whatever the mixer thinks
+// still plays, and the next sound opens a working one.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -101,7 +103,19 @@ TEST_F(LostDevice, TheMatchPlaysOnSilentWhenTheAudioDeviceGoesAwayMidTune) {
         sound::Bgm(st, sound.media(), sound::BgmKeepLooping);
         sound::Bgm(st, sound.media(), sound::BgmStop);
         EXPECT_FALSE(st.bgmOn);
+        sound::PlayWav(sound.effects(), exeDir(), "don.WAV");  // never mixed: it sounds for ever
+        test::quietPastTheGrace(*sound.device());
+        EXPECT_FALSE(test::deviceOpen()) << "the lost device is still held open";
     }
+
+    std::filesystem::remove(captured);
+    sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
+    sound.device()->settle();
+    ASSERT_TRUE(test::deviceOpen());
+    EXPECT_TRUE(Mix_Playing(0));
+    const std::uint64_t from = sound.device()->framesMixed();
+    for (int i = 0; i < 200 && sound.device()->framesMixed() < from + 4096; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_GE(sound.device()->framesMixed(), from + 4096) << "the device did not come back";
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/ExecutableDir.h"
 #include "systems/sdl/GameSound.h"
+#include "systems/sdl/MixerDevice.h"
 
 namespace test {
 
@@ -47,6 +52,36 @@ protected:
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
     ScopedEnv noUserFonts_{"SDL_SOUNDFONTS", nullptr};
 };
+
+// Whether SDL_mixer has an output device open.
+inline bool deviceOpen() { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
+
+// SDL's audio threads running in this process (SDL names them SDLAudioP<n>).
+inline int audioThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.starts_with("SDLAudio")) ++count;
+    }
+    return count;
+}
+
+// Whether an effect sounds, once any open it waited for has ended.
+inline bool effectSounds(sound::GameSound& sound) {
+    sound.device()->settle();
+    return deviceOpen() && Mix_Playing(0);
+}
+
+// What the event pump does while nothing sounds for longer than the grace:
+// the device is closed, and this waits for the close to end.
+inline void quietPastTheGrace(sound::MixerDevice& device) {
+    const auto now = sound::MixerDevice::Clock::now();
+    device.upkeep(now);
+    device.upkeep(now + sound::MixerDevice::kGrace + std::chrono::milliseconds(200));
+    device.settle();
+}
 
 // A standard MIDI file holding one short note (1/8 s at 120 BPM).
 inline std::string shortTune() {

@@ -118,8 +118,24 @@ bool deviceOpen() {
     return Mix_QuerySpec(&rate, &format, &channels) != 0;
 }
 
-void waitForSilence() {
-    for (int i = 0; i < 400 && Mix_Playing(-1) > 0; ++i) std::this_thread::sleep_for(5ms);
+// The mixer is asked only while the device is open: it opens and closes on
+// a thread of its own.
+void waitForSilence(sound::GameSound& sound) {
+    for (int i = 0; i < 400 && sound.device()->isOpen() && Mix_Playing(-1) > 0; ++i) std::this_thread::sleep_for(5ms);
+}
+
+// The game's event pump, as the title or the knock-back walk runs it: an
+// effect asked for while the device rests sounds once the pump sees the
+// device open.
+void pumpUntilOpen(sound::GameSound& sound) {
+    for (int i = 0; i < 30'000 && !sound.device()->isOpen(); ++i) std::this_thread::sleep_for(100us);
+}
+
+// A while on the title with nothing sounding: the pump lets the device rest
+// once its grace has passed (the clock is moved on rather than waited out).
+void restOnTheTitle(sound::GameSound& sound) {
+    sound.device()->upkeep(sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace + 100ms);
+    sound.device()->settle();
 }
 
 // How late the sleeps between strikes woke: the machine's own floor for
@@ -139,8 +155,8 @@ std::chrono::microseconds randomPause(std::mt19937& random, int fromUs, int toUs
 
 // The end of a series, or of a warm-up: its last sound mixed, then time for
 // it to pass the server.
-std::int64_t endSeries() {
-    waitForSilence();
+std::int64_t endSeries(sound::GameSound& sound) {
+    waitForSilence(sound);
     std::this_thread::sleep_for(300ms);
     return monotonicNs();
 }
@@ -191,23 +207,26 @@ Heard match(const Series& series, const std::vector<std::int64_t>& onsets) {
 Strike strike(sound::GameSound& sound, const std::string& dir, const char* file, double leadIn) {
     const std::int64_t before = monotonicNs();
     sound::PlayWav(sound.effects(), dir, file);
-    return {before, static_cast<double>(monotonicNs() - before) / 1e6, leadIn};
+    const double callMs = static_cast<double>(monotonicNs() - before) / 1e6;
+    pumpUntilOpen(sound);
+    return {before, callMs, leadIn};
 }
 
 // Strikes with the device open all along, as in a match.
 Series strikesOpen(sound::GameSound& sound, const Options& o, std::mt19937& random) {
     const double leadIn = leadInMs(o.sounds + "/don.WAV");
     sound::PlayWav(sound.effects(), o.sounds, "don.WAV");  // wakes the device and decodes, as the first strike
-    endSeries();  // the first sound after an open may come late: let it pass
+    pumpUntilOpen(sound);
+    endSeries(sound);  // the first sound after an open may come late: let it pass
     Series series;
     for (int i = 0; i < o.strikes; ++i) {
-        waitForSilence();
+        waitForSilence(sound);
         // Strikes fall anywhere within the server's cycle, after a silence
         // the recorder cannot miss.
         sleepFor(randomPause(random, 60'000, 120'000));
         series.strikes.push_back(strike(sound, o.sounds, "don.WAV", leadIn));
     }
-    series.endedAt = endSeries();
+    series.endedAt = endSeries(sound);
     return series;
 }
 
@@ -216,18 +235,20 @@ Series strikesOpen(sound::GameSound& sound, const Options& o, std::mt19937& rand
 Series strikesReopened(sound::GameSound& sound, const Options& o, std::mt19937& random, int& notRested) {
     const double leadIn = leadInMs(o.sounds + "/koe.WAV");
     sound::PlayWav(sound.effects(), o.sounds, "koe.WAV");  // decoded once, as in the game
-    endSeries();
+    pumpUntilOpen(sound);
+    endSeries(sound);
     Series series;
     for (int i = 0; i < o.strikes; ++i) {
-        waitForSilence();
+        waitForSilence(sound);
         const auto opened = sound.media().sendString("open data1.mid alias bgm", nullptr, 0);
         sound.media().execute("close bgm");
+        restOnTheTitle(sound);
         if (opened != 0) throw std::runtime_error("the tune did not open, so the device cannot rest after it");
         if (deviceOpen()) ++notRested;
         sleepFor(randomPause(random, 200'000, 400'000));
         series.strikes.push_back(strike(sound, o.sounds, "koe.WAV", leadIn));
     }
-    series.endedAt = endSeries();
+    series.endedAt = endSeries(sound);
     return series;
 }
 

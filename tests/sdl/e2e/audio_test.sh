@@ -29,9 +29,10 @@ wait "$GAME_PID" 2>/dev/null || true
 GAME_PID=""
 
 [ -s "$E2E_TMP/audio.raw" ] || fail "no audio was captured"
-# The disk driver names no rate of its own, so the device asks for 44.1 kHz
+# The disk driver names no rate of its own, so the device asks for 48 kHz
 # signed 16-bit stereo, which the driver writes as it is.
-stats=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -n stats 2>&1)
+rate=48000
+stats=$(sox -t raw -r $rate -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -n stats 2>&1)
 echo "$stats" | grep -E "Pk lev dB|RMS lev dB|Length s"
 peak=$(echo "$stats" | awk '/^Pk lev dB/ {print $4}')
 rms=$(echo "$stats" | awk '/^RMS lev dB/ {print $4}')
@@ -40,19 +41,19 @@ awk -v rms="$rms" 'BEGIN { exit !(rms > -45) }' || fail "the captured audio is s
 awk -v peak="$peak" 'BEGIN { exit !(peak < -0.1) }' || fail "the captured audio reaches full scale (peak $peak dB)"
 [ "$flat" = "0.00" ] || fail "the captured audio has clipped runs (flat factor $flat)"
 # The shout is over within half a second; the last two seconds are the tune.
-tune_rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -n trim -2 stats 2>&1 |
+tune_rms=$(sox -t raw -r $rate -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -n trim -2 stats 2>&1 |
   awk '/^RMS lev dB/ {print $4}')
 echo "Tune RMS dB   $tune_rms (last 2 s)"
 awk -v rms="$tune_rms" 'BEGIN { exit !(rms > -45) }' || fail "no tune after the shout (RMS $tune_rms dB)"
 # Loudness of every 50 ms of the capture, in dB of full scale (-200 for
 # digital silence), with the longest run of all-zero frames reaching into
 # it since the first sound.
-sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -t dat - |
+sox -t raw -r $rate -e signed -b 16 -c 2 "$E2E_TMP/audio.raw" -t dat - |
   awk 'NR > 2 {
          n++; s += $2 * $2 + $3 * $3
          if ($2 != 0 || $3 != 0) { heard = 1; run = 0 }
          else if (heard && ++run > longest) longest = run
-         if (n == 2205) {
+         if (n == 2400) {
            level = (s > 0) ? 10 * log(s / (2 * n)) / log(10) : -200
            printf "%.1f %d\n", level, longest
            n = 0; s = 0; longest = 0
@@ -69,13 +70,13 @@ bursts=$(awk -v start="$start" -v over="$median" 'NR >= start {
            loud = ($1 > over + 7); if (loud && !was) n++; was = loud }
          END { print n + 0 }' "$E2E_TMP/levels.txt")
 # Inside the tune, sound never stops: no window falls silent and no 10 ms
-# (441 frames) are digital silence. Loading the soundfont may hold the tune
+# (480 frames) are digital silence. Loading the soundfont may hold the tune
 # back until the shout has ended; such silence, within 1.5 s of the shout,
 # comes before the tune, which starts after it.
 tune_start=$(awk -v start="$start" '
-  NR > start && NR < start + 30 && ($1 <= -45 || $2 >= 441) { lastQuiet = NR }
+  NR > start && NR < start + 30 && ($1 <= -45 || $2 >= 480) { lastQuiet = NR }
   END { print (lastQuiet ? lastQuiet + 1 : start) }' "$E2E_TMP/levels.txt")
-awk -v start="$tune_start" 'NR > start && ($1 <= -45 || $2 >= 441) {
+awk -v start="$tune_start" 'NR > start && ($1 <= -45 || $2 >= 480) {
        printf "%.2f s: level %s dB, %d silent frames\n", (NR - 1) * 0.05, $1, $2; bad = 1 }
      END { exit bad }' "$E2E_TMP/levels.txt" >"$E2E_TMP/gaps.txt" ||
   fail "the tune breaks off: $(cat "$E2E_TMP/gaps.txt")"

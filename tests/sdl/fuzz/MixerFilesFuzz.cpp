@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sound::Bgm(st, media, sound::BgmKeepLooping);
         sound::Bgm(st, media, sound::BgmStop);
         // Before its chunks are freed; only while the device is open, since a
-        // resting device has no channels to halt.
+        // resting device has no channels to halt, and once no open or close
+        // is under way on the device's own thread.
+        mixer.device.settle();
         if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_HaltChannel(sound::MixerEffectPlayer::kChannel);
     }
     mixer.restore(name);
