@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "sound/BoundedFile.h"
@@ -14,55 +13,16 @@
 
 namespace sound {
 
-namespace {
-
-// MCI-style mode words: "playing" while the tune sounds, "stopped" otherwise.
-constexpr char kPlaying[] = "playing";
-constexpr char kStopped[] = "stopped";
-
-}  // namespace
-
 void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
 MixerMediaLayer::MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
     : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
 
 MixerMediaLayer::~MixerMediaLayer() {
-    if (music_) close();
+    closeIfOpen();
 }
 
-std::uint32_t MixerMediaLayer::sendString(std::string_view command, char* reply, std::uint32_t replyLength) {
-    if (reply && replyLength > 0) reply[0] = '\0';
-    const std::optional<MediaCommand> parsed = parseMediaCommand(command);
-    if (!parsed) return UnknownCommand;
-    return run(*parsed, reply, replyLength);
-}
-
-bool MixerMediaLayer::execute(std::string_view command) {
-    const std::uint32_t code = sendString(command, nullptr, 0);
-    if (code == MediaOk) return true;
-    // The duel loop repeats a failing command on every pass: each distinct
-    // failure is told once.
-    failures_.tell("media command \"" + std::string(command) + "\" failed: " + mediaErrorText(code));
-    return false;
-}
-
-MediaError MixerMediaLayer::run(const MediaCommand& command, char* reply, std::uint32_t replyLength) {
-    if (command.verb == MediaVerb::Open) return open(command.file, command.alias);
-    if (!music_ || !equalsIgnoringCase(command.alias, alias_)) return NotOpen;
-    switch (command.verb) {
-        case MediaVerb::Play: return play();
-        case MediaVerb::Status: return status(reply, replyLength);
-        case MediaVerb::Seek: return seekToStart();
-        case MediaVerb::Stop: return stop();
-        case MediaVerb::Close: return close();
-        case MediaVerb::Open: break;
-    }
-    return UnknownCommand;
-}
-
-MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) {
-    if (music_) return equalsIgnoringCase(alias, alias_) ? AliasTaken : DeviceBusy;
+MediaError MixerMediaLayer::openTune(std::string_view file) {
     const std::optional<std::string> path = locateTune(file, exeDir_);
     if (!path) return CannotOpenFile;
     std::optional<std::vector<std::uint8_t>> bytes = readBoundedFile(*path, kMaxTuneBytes);
@@ -93,7 +53,6 @@ MediaError MixerMediaLayer::open(std::string_view file, std::string_view alias) 
     tuneReader_ = std::move(reader);
     music_.reset(music);
     device_.hold();
-    alias_ = alias;
     position_ = Position::Start;
     // A damaged tempo map can claim ages, more frames than a count holds;
     // a tune past a day long simply never ends.
@@ -133,14 +92,6 @@ MediaError MixerMediaLayer::play() {
     return MediaOk;
 }
 
-MediaError MixerMediaLayer::status(char* reply, std::uint32_t replyLength) {
-    const char* mode = sounding() ? kPlaying : kStopped;
-    const std::size_t size = std::strlen(mode) + 1;
-    if (!reply || replyLength < size) return ReplyTooSmall;
-    std::memcpy(reply, mode, size);
-    return MediaOk;
-}
-
 MediaError MixerMediaLayer::seekToStart() {
     Mix_HaltMusic();
     position_ = Position::Start;
@@ -154,13 +105,12 @@ MediaError MixerMediaLayer::stop() {
     return MediaOk;
 }
 
-MediaError MixerMediaLayer::close() {
+MediaError MixerMediaLayer::closeTune() {
     Mix_HaltMusic();
     music_.reset();
     tuneReader_.reset();
     tuneBytes_.clear();
     tuneBytes_.shrink_to_fit();
-    alias_.clear();
     position_ = Position::Start;
     device_.release();  // so it rests on the title screen, once nothing sounds
     return MediaOk;

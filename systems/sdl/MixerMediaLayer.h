@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/MediaCommand.h"
-#include "sound/MediaError.h"
-#include "sound/MediaLayer.h"
+#include "sound/OneTuneMediaLayer.h"
 #include "sound/UserNotice.h"
 #include "systems/sdl/MemoryReader.h"
 
@@ -25,7 +23,7 @@ namespace sound {
 
 class MixerDevice;
 
-class MixerMediaLayer final : public MediaLayer {
+class MixerMediaLayer final : public OneTuneMediaLayer {
 public:
     // exeDir: where a bare tune name is looked for after the working
     // directory. musicTrouble: said once when a found tune cannot be loaded
@@ -36,23 +34,16 @@ public:
     MixerMediaLayer(const MixerMediaLayer&) = delete;
     MixerMediaLayer& operator=(const MixerMediaLayer&) = delete;
 
-    std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
-    // On failure, one line on stderr names the command and the reason, the
-    // first time that command fails for that reason.
-    bool execute(std::string_view command) override;
-
 private:
     // Where the open tune stands, as far as the commands can tell.
     enum class Position { Start, Within, End };
 
-    MediaError run(const MediaCommand& command, char* reply, std::uint32_t replyLength);
-    MediaError open(std::string_view file, std::string_view alias);
-    MediaError play();
-    MediaError status(char* reply, std::uint32_t replyLength);
-    MediaError seekToStart();
-    MediaError stop();
-    MediaError close();
-    bool sounding();
+    MediaError openTune(std::string_view file) override;
+    MediaError play() override;
+    MediaError seekToStart() override;
+    MediaError stop() override;
+    MediaError closeTune() override;
+    bool sounding() override;
     bool playedToItsEnd() const;
 
     struct FreeMusic {
@@ -62,8 +53,6 @@ private:
     MixerDevice& device_;
     std::string exeDir_;
     OnceNotice& musicTrouble_;
-    DistinctNotices failures_;
-    std::string alias_;
     // The open tune: its file's bytes and the reader over them outlive it.
     std::vector<std::uint8_t> tuneBytes_;
     MemoryReader tuneReader_;

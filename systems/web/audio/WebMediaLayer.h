@@ -11,14 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "sound/MediaCommand.h"
-#include "sound/MediaError.h"
-#include "sound/MediaLayer.h"
-#include "sound/UserNotice.h"
+#include "sound/OneTuneMediaLayer.h"
 
 namespace sound {
 
-class WebMediaLayer final : public MediaLayer {
+class WebMediaLayer final : public OneTuneMediaLayer {
 public:
     // The tune's recording lies in the program's folder.
     static constexpr const char* kTuneFile = "data1.mid";
@@ -30,25 +27,16 @@ public:
     WebMediaLayer(const WebMediaLayer&) = delete;
     WebMediaLayer& operator=(const WebMediaLayer&) = delete;
 
-    std::uint32_t sendString(std::string_view command, char* reply, std::uint32_t replyLength) override;
-    // A failure is told once on the console per distinct failure.
-    bool execute(std::string_view command) override;
-
 private:
     enum class Position { Start, Within, End };
 
-    MediaError run(const MediaCommand& command, char* reply, std::uint32_t replyLength);
-    MediaError open(std::string_view file, std::string_view alias);
-    MediaError play();
-    MediaError status(char* reply, std::uint32_t replyLength);
-    MediaError seekToStart();
-    MediaError stop();
-    MediaError close();
-    bool sounding();
+    MediaError openTune(std::string_view file) override;
+    MediaError play() override;
+    MediaError seekToStart() override;
+    MediaError stop() override;
+    MediaError closeTune() override;
+    bool sounding() override;
 
-    DistinctNotices failures_;
-    bool open_ = false;
-    std::string alias_;
     Position position_ = Position::Start;
     bool paused_ = false;
     std::int32_t ended_ = 0;  // written by the page
