@@ -9,47 +9,19 @@
 #include <cstdlib>
 
 #include "game/Game.h"
+#include "support/CountingPlatform.h"
 #include "sound/SilentSound.h"
 #include "systems/sdl/Form1.h"
 #include "systems/sdl/SdlPlatform.h"
 
 namespace {
 
-// The real platform, counting the event pumps (one per pass of the loop).
-class CountingPlatform final : public platform::Platform {
-public:
-    explicit CountingPlatform(platform::Platform& inner) : inner_(inner) {}
-
-    std::int64_t pumps() const { return pumps_; }
-
-    void setWindowEvents(platform::WindowEvents* handlers) override { inner_.setWindowEvents(handlers); }
-    void showWindow() override { inner_.showWindow(); }
-    void present(const platform::Image& frame) override { inner_.present(frame); }
-    void pumpEvents() override {
-        ++pumps_;
-        inner_.pumpEvents();
-    }
-    void waitForEvent(int timeoutMs) override { inner_.waitForEvent(timeoutMs); }
-    void waitForEventUntil(std::int64_t tick) override { inner_.waitForEventUntil(tick); }
-    std::int64_t ticks() override { return inner_.ticks(); }
-    void seedRandom() override { inner_.seedRandom(); }
-    double random() override { return inner_.random(); }
-    [[noreturn]] void exitProcess() override {
-        inner_.exitProcess();
-        std::abort();  // not reached; the compiler cannot see through the virtual call
-    }
-
-private:
-    platform::Platform& inner_;
-    std::int64_t pumps_ = 0;
-};
-
 constexpr int kWindowMs = 500;
 constexpr double kPassesToStrike = 500.0 * 3.0;
 
 void LevelThreePolling(benchmark::State& state) {
     platform::SdlPlatform window(gfx::form1Window());
-    CountingPlatform counting(window);
+    bench::CountingPlatform counting(window);
     gfx::NoTextPainter text;
     gfx::Playfield PIC(gfx::fieldPicture(), text);
     gfx::Sheet CHRr(gfx::sheetPicture());

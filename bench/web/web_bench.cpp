@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "KnockbackFrame.h"
+#include "support/CountingPlatform.h"
+#include "support/KnockbackFrame.h"
 #include "game/Game.h"
 #include "sound/SilentSound.h"
 #include "systems/web/WebForm1.h"
@@ -18,38 +19,9 @@
 
 namespace {
 
-// The real platform, counting the event pumps (one per pass of the loop).
-class CountingPlatform final : public platform::Platform {
-public:
-    explicit CountingPlatform(platform::Platform& inner) : inner_(inner) {}
-
-    std::int64_t pumps() const { return pumps_; }
-
-    void setWindowEvents(platform::WindowEvents* handlers) override { inner_.setWindowEvents(handlers); }
-    void showWindow() override { inner_.showWindow(); }
-    void present(const platform::Image& frame) override { inner_.present(frame); }
-    void pumpEvents() override {
-        ++pumps_;
-        inner_.pumpEvents();
-    }
-    void waitForEvent(int timeoutMs) override { inner_.waitForEvent(timeoutMs); }
-    void waitForEventUntil(std::int64_t tick) override { inner_.waitForEventUntil(tick); }
-    std::int64_t ticks() override { return inner_.ticks(); }
-    void seedRandom() override { inner_.seedRandom(); }
-    double random() override { return inner_.random(); }
-    [[noreturn]] void exitProcess() override {
-        inner_.exitProcess();
-        std::abort();  // not reached
-    }
-
-private:
-    platform::Platform& inner_;
-    std::int64_t pumps_ = 0;
-};
-
 struct Bench {
     platform::WebPlatform window{gfx::form1Window()};
-    CountingPlatform counting{window};
+    bench::CountingPlatform counting{window};
     gfx::NoTextPainter text;
     gfx::Playfield PIC{gfx::fieldPicture(), text};
     gfx::Sheet CHRr{gfx::sheetPicture()};
