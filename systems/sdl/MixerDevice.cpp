@@ -62,7 +62,7 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::span<const AudioRoute> route
         } else {
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, route.driver.c_str(), SDL_HINT_OVERRIDE);
         }
-        const bool setLatency = !route.pipewireLatency.empty() && !std::getenv("PIPEWIRE_LATENCY");
+        const bool setLatency = !route.pipewireLatency.empty();  // empty where the player set it
         if (setLatency) setenv("PIPEWIRE_LATENCY", route.pipewireLatency.c_str(), 0);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
@@ -209,6 +209,15 @@ bool MixerDevice::awaitAwake() {
 
 void MixerDevice::settle() {
     while (job_ && state_ != State::Hung) finish(kOpenTimeout);
+}
+
+void MixerDevice::upkeep() {
+    if (job_) finish(0ms);
+    if (state_ == State::Open && holds_ == 0) upkeep(Clock::now());
+}
+
+void MixerDevice::release() {
+    if (--holds_ == 0) lastSound_ = Clock::now();
 }
 
 void MixerDevice::upkeep(Clock::time_point now) {

@@ -65,11 +65,16 @@ public:
     // Called from the event pump: takes in an open or close that has ended,
     // and lets the device rest once nothing has sounded for kGrace. A device
     // that no longer mixes (it went away) counts as silent, whatever the
-    // mixer thinks still plays, so it is closed and can come back.
-    void upkeep(Clock::time_point now = Clock::now());
-    // An open tune keeps the device awake until it is released.
+    // mixer thinks still plays, so it is closed and can come back. The duel
+    // loop pumps on every pass: while the device rests, or a tune holds it,
+    // there is nothing to decide and the clock is not read.
+    void upkeep();
+    // The same, at a given moment.
+    void upkeep(Clock::time_point now);
+    // An open tune keeps the device awake until it is released; the grace
+    // then counts from the release.
     void hold() { ++holds_; }
-    void release() { --holds_; }
+    void release();
     // Runs each time the device has opened, on the thread that opened it,
     // before the game's thread may use the mixer again: a sound started
     // there goes into the first buffer, ahead of the silence a sound server
