@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -77,14 +78,15 @@ TEST_F(GameSoundTest, AnOpenTuneOrASoundingEffectKeepsTheDeviceAwakePastTheGrace
     sound::MixerDevice& device = *sound.device();
     ASSERT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
     test::quietPastTheGrace(device);  // a tune that has ended still holds it: the duel loop restarts it
-    EXPECT_TRUE(deviceOpen());
+    ASSERT_TRUE(deviceOpen());
 
+    const std::uint64_t checked = device.framesMixed();  // where the last check left the audio clock
     sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
     ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
+    ASSERT_TRUE(test::mixesOnFrom(device, checked));  // the strike is being mixed
     device.upkeep(sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace * 2);
     device.settle();
-    EXPECT_TRUE(deviceOpen());
-    EXPECT_TRUE(Mix_Playing(0));
+    EXPECT_TRUE(test::effectSounds(sound));
 }
 
 // A match that starts without its tune, for each way the tune or an effect

@@ -6,11 +6,14 @@
 
 #include <SDL_mixer.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/ExecutableDir.h"
 #include "systems/sdl/GameSound.h"
@@ -81,6 +84,18 @@ inline void quietPastTheGrace(sound::MixerDevice& device) {
     device.upkeep(now);
     device.upkeep(now + sound::MixerDevice::kGrace + std::chrono::milliseconds(200));
     device.settle();
+}
+
+// Waits until the device's thread mixes another buffer after `frames`, as
+// it has done between two of the pump's real checks, however busy the
+// machine; false if it has not within a few seconds.
+inline bool mixesOnFrom(sound::MixerDevice& device, std::uint64_t frames) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device.framesMixed() == frames) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // A standard MIDI file holding one short note (1/8 s at 120 BPM).
