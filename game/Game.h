@@ -55,6 +55,10 @@ public:
     void Bgm(std::int16_t command);
     void PlayWav(std::string_view name);
 
+    // Whether the title menu is up: from its entry until a match is chosen
+    // (the confirm shout starts the match). The sound device rests only then.
+    bool onTitle() const { return onTitle_; }
+
     GameState& state() { return st_; }
     const GameState& state() const { return st_; }
 
@@ -75,6 +79,7 @@ private:
 
     GameState st_;
     Services io_;
+    bool onTitle_ = true;
 };
 
 }  // namespace game

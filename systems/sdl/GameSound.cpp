@@ -30,8 +30,17 @@ GameSound::GameSound(std::string exeDir, std::span<const std::string_view> sound
     effects_ = std::make_unique<MixerEffectPlayer>(*device_);
 }
 
-void GameSound::upkeep() {
-    if (device_) device_->upkeep();
+void GameSound::upkeep(bool onTitle) {
+    if (!device_) return;
+    if (onTitle == inMatch_) {
+        inMatch_ = !onTitle;
+        if (inMatch_) {
+            device_->hold();
+        } else {
+            device_->release();
+        }
+    }
+    device_->upkeep();
 }
 
 GameSound::~GameSound() {

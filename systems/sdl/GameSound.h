@@ -28,9 +28,11 @@ public:
     MediaLayer& media() { return *media_; }
     EffectPlayer& effects() { return *effects_; }
     bool hasDevice() const { return device_ != nullptr; }
-    // From the event pump: lets the device rest once nothing sounds, and
-    // starts an effect that waited for it to open.
-    void upkeep();
+    // From the event pump: takes in an open of the device (and starts an
+    // effect that waited for it), replaces a device that went away, and
+    // lets it rest once nothing has sounded for a while, only ever on the
+    // title screen: a match holds it from its confirm shout to its banner.
+    void upkeep(bool onTitle);
     // The device itself, when there is one.
     MixerDevice* device() { return device_.get(); }
 
@@ -38,6 +40,7 @@ private:
     void chooseSoundFont(std::span<const std::string_view> candidates);
 
     OnceNotice musicTrouble_;
+    bool inMatch_ = false;
     std::unique_ptr<MixerDevice> device_;  // outlives the two below
     std::unique_ptr<MediaLayer> media_;
     std::unique_ptr<EffectPlayer> effects_;

@@ -38,17 +38,31 @@ public:
     // a strike on the tune's loudest note still stays under full scale (with
     // TimGM6mb), and their RMS lies 8 to 9 dB above the tune's.
     static constexpr int kEffectVolume = 88;
-    // The device rests once nothing has sounded for this long: no audio
-    // thread wakes a few hundred times a second on the title screen, yet a
-    // match without a tune does not reopen it for every strike.
+    // On the title screen the device rests once nothing has sounded for
+    // this long: no audio thread wakes a few hundred times a second there,
+    // yet a quick return to a match does not pay for a reopen. During a
+    // match it never rests (see hold()).
     static constexpr std::chrono::milliseconds kGrace{2000};
     // An open that takes longer has hung (PipeWire's driver can, for
     // minutes, with no session manager): the game goes on silent.
     static constexpr std::chrono::milliseconds kOpenTimeout{3000};
+    // An open device that mixes nothing for this long has gone away (its
+    // sound server ended, say): it is closed, whatever holds it, and a
+    // working one is opened for the next sound.
+    static constexpr std::chrono::milliseconds kLostAfter{500};
+
+    // SDL_mixer's open (Mix_OpenAudioDevice), or a stand-in for it: 0 on
+    // success, else SDL's error text, set on the calling thread, says why.
+    using OpenCall = std::function<int(int rate, std::uint16_t format, int channels, int frames, int changes)>;
+    static int mixerOpen(int rate, std::uint16_t format, int channels, int frames, int changes);
+    // The clock the device keeps its grace and its checks by.
+    using Now = std::function<Clock::time_point()>;
 
     // Sets up the first route whose device opens, and leaves it resting;
-    // throws NoAudioDevice with SDL's reason if none does.
-    static std::unique_ptr<MixerDevice> open(std::span<const AudioRoute> routes);
+    // throws NoAudioDevice with SDL's reason if none does, or if an open
+    // has not returned within `limit`.
+    static std::unique_ptr<MixerDevice> open(std::span<const AudioRoute> routes, OpenCall openCall = mixerOpen,
+                                             std::chrono::milliseconds limit = kOpenTimeout);
     static std::unique_ptr<MixerDevice> open() { return open(audioRoutesHere()); }
     ~MixerDevice();
     MixerDevice(const MixerDevice&) = delete;
@@ -63,25 +77,29 @@ public:
     // false if it cannot be opened.
     bool awaitAwake();
     // Called from the event pump: takes in an open or close that has ended,
-    // and lets the device rest once nothing has sounded for kGrace. A device
-    // that no longer mixes (it went away) counts as silent, whatever the
-    // mixer thinks still plays, so it is closed and can come back. The duel
-    // loop pumps on every pass: while the device rests, or a tune holds it,
-    // there is nothing to decide and the clock is not read.
+    // closes a device that has gone away (see kLostAfter), and lets the
+    // device rest once nothing has sounded for kGrace and nothing holds it.
+    // While the device rests there is nothing to decide and the clock is
+    // not read.
     void upkeep();
-    // The same, at a given moment.
-    void upkeep(Clock::time_point now);
-    // An open tune keeps the device awake until it is released; the grace
-    // then counts from the release.
+    // The device stays awake while held (by an open tune, or by a match
+    // under way), and opens again at once should it be lost meanwhile; the
+    // grace counts from the last release.
     void hold() { ++holds_; }
     void release();
     // Runs each time the device has opened, on the thread that opened it,
     // before the game's thread may use the mixer again: a sound started
     // there goes into the first buffer, ahead of the silence a sound server
-    // has the device queue at its start.
+    // has the device queue at its start. It runs again on the game's thread
+    // when that takes the open in, for whatever was asked for meanwhile.
     void onOpen(std::function<void()> listener);
+    // Runs on the game's thread when the device is found lost, right before
+    // it is closed.
+    void onLost(std::function<void()> listener) { onLost_ = std::move(listener); }
     // Waits until no open or close is under way.
     void settle();
+    // Keeps time by another clock (the tests' own).
+    void useClock(Now now) { now_ = std::move(now); }
 
     // The soundfonts the tune is played with, kept while the device rests.
     void useSoundFonts(std::string paths);
@@ -97,22 +115,36 @@ private:
     enum class State { Resting, Opening, Open, Closing, Hung };
     struct Job;
 
-    explicit MixerDevice(AudioRoute route);
+    MixerDevice(AudioRoute route, OpenCall openCall, std::chrono::milliseconds limit);
     static void countFrames(void* device, std::uint8_t* stream, int bytes);
-    bool openNow();   // on the job's thread
-    void closeNow();  // on the job's thread
+    void setUpOpened();  // on the job's thread, once the open has succeeded
+    void closeNow();     // on the job's thread
     void start(State state);
     void finish(std::chrono::milliseconds patience);
+    void tookIn(bool ok);
+    void lost(Clock::time_point now);
 
     AudioRoute route_;
+    OpenCall openCall_;
+    std::chrono::milliseconds limit_;
+    Now now_ = [] { return Clock::now(); };
     std::string driver_;
     State state_ = State::Resting;
-    std::unique_ptr<Job> job_;
+    // What the job's thread shares with this one; it outlives the device
+    // should the job hang.
+    std::shared_ptr<Job> job_;
+    std::thread jobThread_;
     Clock::time_point jobStarted_;
-    bool reopen_ = false;  // asked for while a close was under way
+    bool reopen_ = false;     // asked for while a close was under way
+    bool quitAudioOnClose_ = false;  // a lost device's close ends SDL's audio, to start it afresh
+    bool audioUp_ = false;    // SDL's audio is started (by the first open, or afresh after a loss)
+    std::string error_;       // why the last open failed, on the thread that tried
+    bool comeBack_ = false;   // lost while held: opened again until it works
     std::function<void()> onOpen_;
+    std::function<void()> onLost_;
     int holds_ = 0;
     Clock::time_point lastSound_;
+    Clock::time_point lastMixed_;
     Clock::time_point nextCheck_;
     std::uint64_t framesAtCheck_ = 0;
     std::string soundFonts_;

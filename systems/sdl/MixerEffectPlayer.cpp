@@ -45,9 +45,9 @@ void MixerEffectPlayer::play(const std::string& path) {
         const std::lock_guard hold(lock_);
         waiting_ = Waiting{path, std::move(*bytes)};
     }
+    // Played by the thread that opens the device, or, asked for in that
+    // open's last moment, once the game's thread takes the open in.
     device_.wake();
-    // Should the open have ended before the effect was left waiting.
-    if (device_.isOpen()) playWaiting();
 }
 
 void MixerEffectPlayer::playWaiting() {

@@ -4,7 +4,8 @@
 // kept; only a plain WAV file (see WavCheck.h) of at most kMaxEffectBytes
 // reaches the decoder. While the device rests, the file is checked first and
 // only a playable one wakes it; the effect then sounds as soon as it opens,
-// started by the thread that opened it.
+// started by the thread that opened it (or by the game's thread as it takes
+// the open in, should the effect have come in the open's last moment).
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     MixerEffectPlayer& operator=(const MixerEffectPlayer&) = delete;
 
     void play(const std::string& path) override;
+    // Starts the effect that waited for the device to open, if one still
+    // does; the device runs it on each open.
+    void playWaiting();
 
 private:
     struct FreeChunk {
@@ -51,7 +55,6 @@ private:
     };
 
     void playNow(const std::string& path, const std::vector<std::uint8_t>* bytes);
-    void playWaiting();
 
     MixerDevice& device_;
     // The device's opening thread starts the waiting effect, so what it

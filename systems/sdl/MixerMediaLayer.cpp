@@ -16,10 +16,27 @@ namespace sound {
 void MixerMediaLayer::FreeMusic::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
 MixerMediaLayer::MixerMediaLayer(MixerDevice& device, std::string exeDir, OnceNotice& musicTrouble)
-    : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {}
+    : device_(device), exeDir_(std::move(exeDir)), musicTrouble_(musicTrouble) {
+    device_.onLost([this] { deviceLost(); });
+}
 
 MixerMediaLayer::~MixerMediaLayer() {
+    device_.onLost(nullptr);
     closeIfOpen();
+}
+
+// The device is closed and opened again (the tune holds it); the tune,
+// should it be sounding or have played to its end, plays again from its
+// start once it is back. Until then the tune counts as sounding, so the
+// duel loop leaves it be.
+void MixerMediaLayer::deviceLost() {
+    if (!music_) return;
+    if (position_ == Position::End || (position_ == Position::Within && !paused_)) startAgain_ = true;
+}
+
+// Waits for the device after a loss, so the mixer may be used.
+void MixerMediaLayer::mixerAtHand() {
+    if (!device_.isOpen()) device_.settle();
 }
 
 MediaError MixerMediaLayer::openTune(std::string_view file) {
@@ -63,16 +80,26 @@ MediaError MixerMediaLayer::openTune(std::string_view file) {
 
 bool MixerMediaLayer::playedToItsEnd() const {
     if (!Mix_PlayingMusic()) return true;
-    if (Mix_PausedMusic()) return false;
+    if (paused_) return false;
     return device_.framesMixed() - startFrame_ >= lengthFrames_;
 }
 
 bool MixerMediaLayer::sounding() {
+    if (startAgain_) {
+        if (!device_.isOpen()) return true;  // on its way back
+        startAgain_ = false;
+        paused_ = false;
+        position_ = Position::Start;
+        if (play() != MediaOk) position_ = Position::End;
+        return position_ == Position::Within;
+    }
+    if (!device_.isOpen()) return false;  // lost, with the tune stopped: nothing to ask the mixer
     if (position_ == Position::Within && playedToItsEnd()) position_ = Position::End;
-    return position_ == Position::Within && !Mix_PausedMusic();
+    return position_ == Position::Within && !paused_;
 }
 
 MediaError MixerMediaLayer::play() {
+    mixerAtHand();
     if (sounding()) return MediaOk;
     switch (position_) {
         case Position::Start:
@@ -84,6 +111,7 @@ MediaError MixerMediaLayer::play() {
             break;
         case Position::Within:  // stopped part-way: carry on from there
             Mix_ResumeMusic();
+            paused_ = false;
             startFrame_ += device_.framesMixed() - pausedAtFrame_;
             break;
         case Position::End:  // nothing left to play until a seek
@@ -93,19 +121,27 @@ MediaError MixerMediaLayer::play() {
 }
 
 MediaError MixerMediaLayer::seekToStart() {
+    mixerAtHand();
+    startAgain_ = false;
     Mix_HaltMusic();
     position_ = Position::Start;
+    paused_ = false;
     return MediaOk;
 }
 
 MediaError MixerMediaLayer::stop() {
+    mixerAtHand();
     if (!sounding()) return MediaOk;
     Mix_PauseMusic();
+    paused_ = true;
     pausedAtFrame_ = device_.framesMixed();
     return MediaOk;
 }
 
 MediaError MixerMediaLayer::closeTune() {
+    mixerAtHand();
+    startAgain_ = false;
+    paused_ = false;
     Mix_HaltMusic();
     music_.reset();
     tuneReader_.reset();

@@ -5,7 +5,8 @@
 // of it as the MIDI file lasts, so it can start again at once rather than
 // after the synthesiser's silent tail. A tune file is read whole, up to
 // kMaxTuneBytes, and handed over only when its length can be read. An
-// open tune keeps the device awake.
+// open tune keeps the device awake; should the device be lost, the tune
+// plays again from its start once a working one is open.
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,8 @@ private:
     MediaError closeTune() override;
     bool sounding() override;
     bool playedToItsEnd() const;
+    void deviceLost();
+    void mixerAtHand();
 
     struct FreeMusic {
         void operator()(Mix_Music* music) const;
@@ -58,6 +61,8 @@ private:
     MemoryReader tuneReader_;
     std::unique_ptr<Mix_Music, FreeMusic> music_;
     Position position_ = Position::Start;
+    bool paused_ = false;                        // stopped part-way
+    bool startAgain_ = false;                    // from its start, once the lost device is back
     std::uint64_t lengthFrames_ = 0;
     std::uint64_t startFrame_ = 0;               // the audio clock when the tune began, less any pause
     std::uint64_t pausedAtFrame_ = 0;

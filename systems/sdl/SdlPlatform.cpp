@@ -236,9 +236,10 @@ void SdlPlatform::seedRandom() {
 double SdlPlatform::random() { return random_.next(); }
 
 void SdlPlatform::exitProcess() {
-    // The window is handed back; the audio device goes with the process, as
-    // its open or close may be under way on another thread (or hung there).
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Nothing of SDL is torn down: the audio device's open or close may be
+    // under way on another thread (or hung there), and that thread posts
+    // its wake-up to SDL's event queue. The window and the device go with
+    // the process.
     std::_Exit(0);
 }
 

@@ -19,8 +19,8 @@ int main() {
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
         sound::GameSound sound(exeDir);
-        window.setPumpHook([&sound] { sound.upkeep(); });
         game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
+        window.setPumpHook([&sound, &game] { sound.upkeep(game.onTitle()); });
         game.Form_Load();
     } catch (const platform::NoWindow& e) {
         std::fprintf(stderr, "petaricons: cannot open the game window: %s\n", e.what());

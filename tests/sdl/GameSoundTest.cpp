@@ -4,15 +4,19 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <thread>
 
 #include "MixerFixture.h"
 #include "game/GameState.h"
 #include "sound/Bgm.h"
 #include "sound/PlayWav.h"
 #include "support/TempDir.h"
+#include "systems/sdl/MixerEffectPlayer.h"
 
 namespace {
 
@@ -84,9 +88,75 @@ TEST_F(GameSoundTest, AnOpenTuneOrASoundingEffectKeepsTheDeviceAwakePastTheGrace
     sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
     ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
     ASSERT_TRUE(test::mixesOnFrom(device, checked));  // the strike is being mixed
-    device.upkeep(sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace * 2);
+    test::TestClock clock(device);
+    clock.pass(sound::MixerDevice::kGrace * 2);
+    device.upkeep();
     device.settle();
     EXPECT_TRUE(test::effectSounds(sound));
+}
+
+// A match holds the device from its confirm shout to its banner, tune or
+// none, so no strike waits for a reopen; on the title it rests once nothing
+// has sounded for the whole grace, and not before.
+TEST_F(GameSoundTest, TheDeviceRestsOnlyOnTheTitleAndOnlyOnceTheGraceHasPassed) {
+    using namespace std::chrono_literals;
+    constexpr auto kGrace = 2000ms;  // the title's grace
+    constexpr auto kCheckEvery = 100ms;  // how often the pump looks
+    sound::GameSound sound(exeDir());
+    sound::MixerDevice& device = *sound.device();
+    test::TestClock clock(device);
+    sound.upkeep(true);
+    sound::PlayWav(sound.effects(), exeDir(), "koe.WAV");  // the confirm shout
+    sound.upkeep(false);
+    device.settle();
+    Mix_HaltChannel(0);  // a match without its tune, and nobody strikes
+    for (auto quiet = 0ms; quiet < kGrace * 3; quiet += 250ms) {
+        ASSERT_TRUE(clock.passMixing(250ms));
+        sound.upkeep(false);
+        ASSERT_TRUE(device.isOpen()) << "rested " << quiet.count() << " ms into a quiet match";
+    }
+
+    sound.upkeep(true);  // the banner is over: the title
+    ASSERT_TRUE(clock.passMixing(kGrace / 2));
+    sound.upkeep(true);
+    ASSERT_TRUE(clock.passMixing(kGrace / 2 - 1ms));
+    sound.upkeep(true);
+    EXPECT_TRUE(device.isOpen()) << "rested before the grace had passed";
+    ASSERT_TRUE(clock.passMixing(kCheckEvery));
+    sound.upkeep(true);
+    device.settle();
+    EXPECT_FALSE(device.isOpen()) << "still awake after the grace";
+    EXPECT_FALSE(deviceOpen());
+}
+
+// An effect asked for after the opening thread has played what waited, but
+// before that thread is done, is played when the game's thread takes the
+// open in. The opening thread is held at that point by the test.
+TEST_F(GameSoundTest, AnEffectAskedForInAnOpensLastMomentIsPlayedWhenTheOpenIsTakenIn) {
+    sound::GameSound sound(exeDir());
+    sound::MixerDevice& device = *sound.device();
+    auto& effects = dynamic_cast<sound::MixerEffectPlayer&>(sound.effects());
+    device.settle();
+    ASSERT_FALSE(device.isOpen());
+    const std::thread::id game = std::this_thread::get_id();
+    std::latch waitedPlayed(1);
+    std::latch goOn(1);
+    device.onOpen([&] {
+        effects.playWaiting();
+        if (std::this_thread::get_id() == game) return;
+        waitedPlayed.count_down();
+        goOn.wait();
+    });
+    device.wake();  // as the tune does: nothing waits
+    waitedPlayed.wait();
+    sound::PlayWav(sound.effects(), exeDir(), "don.WAV");
+    EXPECT_FALSE(device.isOpen()) << "the open is not done yet";
+    goOn.count_down();
+    sound.upkeep(false);
+    device.settle();
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_TRUE(Mix_Playing(0)) << "the strike was left waiting";
+    device.onOpen([&] { effects.playWaiting(); });
 }
 
 // A match that starts without its tune, for each way the tune or an effect

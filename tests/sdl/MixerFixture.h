@@ -77,15 +77,6 @@ inline bool effectSounds(sound::GameSound& sound) {
     return deviceOpen() && Mix_Playing(0);
 }
 
-// What the event pump does while nothing sounds for longer than the grace:
-// the device is closed, and this waits for the close to end.
-inline void quietPastTheGrace(sound::MixerDevice& device) {
-    const auto now = sound::MixerDevice::Clock::now();
-    device.upkeep(now);
-    device.upkeep(now + sound::MixerDevice::kGrace + std::chrono::milliseconds(200));
-    device.settle();
-}
-
 // Waits until the device's thread mixes another buffer after `frames`, as
 // it has done between two of the pump's real checks, however busy the
 // machine; false if it has not within a few seconds.
@@ -96,6 +87,50 @@ inline bool mixesOnFrom(sound::MixerDevice& device, std::uint64_t frames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// A clock the test moves by hand, which the device keeps its grace and its
+// checks by for one scope. It starts at the real time.
+class TestClock {
+public:
+    using Clock = sound::MixerDevice::Clock;
+
+    explicit TestClock(sound::MixerDevice& device) : device_(device) {
+        device_.useClock([this] { return now_; });
+    }
+    ~TestClock() {
+        device_.useClock([] { return Clock::now(); });
+    }
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+
+    Clock::time_point now() const { return now_; }
+    // Moves the clock on by `time` without waiting for anything.
+    void pass(std::chrono::milliseconds time) { now_ += time; }
+    // Moves it on by `time` once an open device has mixed another buffer,
+    // as a working device does in any such time, whatever the machine's
+    // load; false if it never did.
+    bool passMixing(std::chrono::milliseconds time) {
+        const bool mixed = !device_.isOpen() || mixesOnFrom(device_, device_.framesMixed());
+        now_ += time;
+        return mixed;
+    }
+
+private:
+    sound::MixerDevice& device_;
+    Clock::time_point now_ = Clock::now();
+};
+
+// What the event pump does while nothing sounds for longer than the grace
+// on the title screen: the device is closed, and this waits for the close
+// to end. The device works meanwhile: it mixes on.
+inline void quietPastTheGrace(sound::MixerDevice& device) {
+    TestClock clock(device);
+    clock.passMixing(std::chrono::milliseconds(0));
+    device.upkeep();
+    clock.passMixing(sound::MixerDevice::kGrace + std::chrono::milliseconds(200));
+    device.upkeep();
+    device.settle();
 }
 
 // A standard MIDI file holding one short note (1/8 s at 120 BPM).

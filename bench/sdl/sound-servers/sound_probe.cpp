@@ -134,8 +134,11 @@ void pumpUntilOpen(sound::GameSound& sound) {
 // A while on the title with nothing sounding: the pump lets the device rest
 // once its grace has passed (the clock is moved on rather than waited out).
 void restOnTheTitle(sound::GameSound& sound) {
-    sound.device()->upkeep(sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace + 100ms);
-    sound.device()->settle();
+    sound::MixerDevice& device = *sound.device();
+    device.useClock([] { return sound::MixerDevice::Clock::now() + sound::MixerDevice::kGrace + 100ms; });
+    sound.upkeep(true);
+    device.settle();
+    device.useClock([] { return sound::MixerDevice::Clock::now(); });
 }
 
 // How late the sleeps between strikes woke: the machine's own floor for
