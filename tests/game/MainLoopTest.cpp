@@ -186,6 +186,36 @@ TEST_F(MainLoop, AfterTheBannerTheTitleComesBackWithFullLives) {
     EXPECT_EQ(h.st().life2, 100);
 }
 
+// The sound device may rest only on the title: the game says so from the
+// title's entry until a match is chosen, and not from the confirm until the
+// banner is over, on every pump the platform makes meanwhile.
+TEST_F(MainLoop, TheGameIsOnTheTitleOnlyFromItsEntryUntilAMatchIsChosen) {
+    startTwoPlayerMatch();
+    h.platform.queueRandom({0.1, 0.1, 0.9, 0.9, 0.0});
+    struct Pump {
+        std::size_t frames;  // presented before it
+        std::size_t sounds;  // effects played before it
+        bool onTitle;
+    };
+    std::vector<Pump> pumps;
+    h.platform.onPump = [&] { pumps.push_back({h.frames.size(), h.effects.played.size(), h.game.onTitle()}); };
+    h.onFrame = [&](const auto&) {
+        if (h.frames.size() == 3) h.st().life2 = 0;  // the first judgement ends the match
+        if (h.frames.size() == 5) h.platform.close(h.platform.now() + 50);
+    };
+    h.runUntilExit();
+
+    ASSERT_EQ(h.frames.size(), 5u);
+    ASSERT_EQ(h.frames[3].screen(), test::Screen::Banner);
+    ASSERT_EQ(h.frames[4].screen(), test::Screen::Title);
+    for (const Pump& pump : pumps) {
+        const bool inMatch = pump.sounds > 0 && pump.frames < 5;  // from the confirm shout to the banner's end
+        EXPECT_EQ(pump.onTitle, !inMatch) << "after " << pump.frames << " frames and " << pump.sounds << " sounds";
+    }
+    EXPECT_TRUE(pumps.front().onTitle);
+    EXPECT_TRUE(pumps.back().onTitle);
+}
+
 TEST_F(MainLoop, ClosingTheWindowEndsTheGameInsideThatPumpWithNothingMoreDrawn) {
     // During the first title wait: no tune has been chosen, so nothing is sent.
     h.platform.close(1040);
