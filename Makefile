@@ -161,9 +161,11 @@ fuzz: build-fuzz
 bench: build
 	bench/sdl/run.sh $(BUILD)
 	bench/sdl/sound-servers/run.sh $(BUILD)
+	bench/sdl/sound-servers/restart.sh $(BUILD)
 
 bench-sound: build
 	bench/sdl/sound-servers/run.sh $(BUILD)
+	bench/sdl/sound-servers/restart.sh $(BUILD)
 
 # The Windows build's benchmarks, under Wine on their own Xvfb.
 bench-win: build-win

@@ -63,6 +63,12 @@ ss_wait_for_pulse() {
 # each node late for its cycle.
 ss_start_pipewire() {
   ss_start_dbus
+  ss_start_pipewire_servers
+}
+
+# PipeWire, WirePlumber and pipewire-pulse with the null sink, on a session
+# D-Bus already running.
+ss_start_pipewire_servers() {
   PIPEWIRE_DEBUG=3 ss_spawn pipewire pipewire
   ss_wait_for "[ -S '$SS_DIR/pipewire-0' ]" 50 || ss_fail "PipeWire did not start: $(cat "$SS_DIR/pipewire.log")"
   ss_spawn wireplumber wireplumber

@@ -9,6 +9,15 @@
 //   sound_probe --sounds DIR --label TEXT [--strikes N] [--tune-seconds S]
 //               [--monitor SOURCE] [--fragment-frames N] [--floor-command CMD]
 //               [--underrun-log FILE]... [--underrun-pattern REGEX]
+//               [--restart-dir DIR] [--just-open yes]
+//
+// With --just-open it only sets up the game's sound, as the game does at its
+// start, and ends: 0 with a device, 3 without (the reason on stderr).
+//
+// With --restart-dir it plays a match with its tune instead, has the sound
+// servers restarted under it (see restart.sh, which does so when the file
+// restart-now appears in DIR and notes when it began and when the servers
+// were back), and prints how soon the match, tune included, is heard again.
 //
 // Exit status 0 when every mode was heard, 2 when a mode heard nothing,
 // 1 when the probe could not run.
@@ -67,6 +76,8 @@ struct Options {
     double tuneSeconds = 5;
     std::vector<std::string> underrunLogs;
     std::string underrunPattern = "$^";
+    std::string restartDir;
+    bool justOpen = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -84,6 +95,8 @@ Options parse(int argc, char** argv) {
         else if (arg == "--tune-seconds") o.tuneSeconds = std::stod(value);
         else if (arg == "--underrun-log") o.underrunLogs.push_back(value);
         else if (arg == "--underrun-pattern") o.underrunPattern = value;
+        else if (arg == "--restart-dir") o.restartDir = value;
+        else if (arg == "--just-open") o.justOpen = value == "yes";
         else throw std::runtime_error("unknown option " + arg);
     }
     if (o.sounds.empty()) throw std::runtime_error("--sounds DIR is required");
@@ -353,7 +366,100 @@ std::string spread(const std::vector<double>& ms) {
     return text;
 }
 
+// A match under way: the duel loop's passes, each with its pump (the sound's
+// upkeep) and its keep-looping command, about a millisecond apart, for `time`
+// or until `until` holds.
+template <class Until>
+void matchFor(sound::GameSound& sound, game::GameState& st, std::chrono::milliseconds time, Until until) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end && !until()) {
+        sound.upkeep(false);
+        sound::Bgm(st, sound.media(), sound::BgmKeepLooping);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+// A time restart.sh wrote to a file, in CLOCK_REALTIME nanoseconds, on the
+// probe's monotonic clock.
+std::int64_t stampAt(const std::string& file) {
+    std::ifstream in(file);
+    std::int64_t realNs = 0;
+    if (!(in >> realNs)) throw std::runtime_error("no time in " + file);
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    const std::int64_t nowReal = std::int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
+    return realNs - (nowReal - monotonicNs());
+}
+
+bool exists(const std::string& file) { return std::ifstream(file).good(); }
+
+// The sound servers restart in the middle of a match with its tune: the
+// tune must be heard again, then the strikes.
+int restartMidMatch(const Options& o) {
+    sound::GameSound sound(o.sounds);
+    if (!sound.hasDevice()) throw std::runtime_error("the game found no audio device");
+    game::GameState st;
+    sound.upkeep(true);
+    sound::PlayWav(sound.effects(), o.sounds, "koe.WAV");  // the confirm
+    st.bgmFile = "data1.mid";
+    sound::Bgm(st, sound.media(), sound::BgmStart);
+    if (!st.bgmOn) throw std::runtime_error("the tune did not start");
+    matchFor(sound, st, 2000ms, [] { return false; });
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string driverName = driver ? driver : "none";
+
+    std::ofstream(o.restartDir + "/restart-now") << "now\n";
+    const std::string back = o.restartDir + "/back-at";
+    matchFor(sound, st, 60s, [&] { return exists(back); });
+    if (!exists(back)) throw std::runtime_error("the servers did not come back");
+    std::this_thread::sleep_for(20ms);  // the file's whole line
+    const std::int64_t killedAt = stampAt(o.restartDir + "/kill-at");
+    const std::int64_t backAt = stampAt(back);
+
+    // Only the tune sounds for a while, so the first onset is the tune's.
+    Recorder recorder(o.monitor, o.fragmentFrames);
+    const std::int64_t listening = monotonicNs();
+    matchFor(sound, st, 4000ms, [] { return false; });
+    const std::vector<std::int64_t> tuneOnsets = recorder.onsets(0);
+    sound::Bgm(st, sound.media(), sound::BgmStop);  // the strikes alone from here
+    std::vector<std::int64_t> struck;
+    for (int i = 0; i < 5; ++i) {
+        // Each after the last has died away, so the recorder hears it begin.
+        matchFor(sound, st, 2000ms, [&] { return sound.device()->isOpen() && Mix_Playing(-1) == 0; });
+        matchFor(sound, st, 150ms, [] { return false; });
+        struck.push_back(monotonicNs());
+        sound::PlayWav(sound.effects(), o.sounds, "don.WAV");
+    }
+    matchFor(sound, st, 600ms, [] { return false; });
+    if (const auto failure = recorder.failure()) throw std::runtime_error(*failure);
+    const std::vector<std::int64_t> onsets = recorder.onsets(0);
+    int strikesHeard = 0;
+    for (std::size_t i = 0; i < struck.size(); ++i) {
+        const std::int64_t until = i + 1 < struck.size() ? struck[i + 1] : struck[i] + 600'000'000;
+        const auto it = std::lower_bound(onsets.begin(), onsets.end(), struck[i]);
+        strikesHeard += it != onsets.end() && *it < until;
+    }
+    const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
+    char row[512];
+    if (tuneOnsets.empty()) {
+        std::snprintf(row, sizeof row, "| %s | %s | servers back %.0f ms after the restart | tune not heard again | %d/5 |",
+                      o.label.c_str(), driverName.c_str(), ms(backAt - killedAt), strikesHeard);
+    } else {
+        const std::int64_t heard = tuneOnsets.front();
+        // A tune already sounding when the recorder connected shows no onset
+        // of its own: its figure is then the connection's time, an upper bound.
+        const bool bound = heard - listening < 30'000'000;
+        std::snprintf(row, sizeof row, "| %s | %s | %.0f ms | %s%.0f ms (%s%.0f ms after the servers were back) | %d/5 |",
+                      o.label.c_str(), driverName.c_str(), ms(backAt - killedAt), bound ? "<= " : "",
+                      ms(heard - killedAt), bound ? "<= " : "", ms(heard - backAt), strikesHeard);
+    }
+    std::cout << row << std::endl;
+    return tuneOnsets.empty() || strikesHeard == 0 ? 2 : 0;
+}
+
 int probe(const Options& o) {
+    if (o.justOpen) return sound::GameSound(o.sounds).hasDevice() ? 0 : 3;
+    if (!o.restartDir.empty()) return restartMidMatch(o);
     Recorder recorder(o.monitor, o.fragmentFrames);
     sound::GameSound sound(o.sounds);
     if (!sound.hasDevice()) throw std::runtime_error("the game found no audio device");
