@@ -71,7 +71,7 @@ TEST_F(GameSoundTest, TheDeviceRestsWhileNothingSoundsAndWakesForEachSound) {
         Mix_HaltChannel(0);  // the strike has died away by the time the title comes back
         ASSERT_EQ(sound.media().sendString("stop bgm", nullptr, 0), 0u);
         ASSERT_EQ(sound.media().sendString("close bgm", nullptr, 0), 0u);
-        test::quietPastTheGrace(device);
+        test::quietPastTheGrace(sound);
         EXPECT_FALSE(deviceOpen()) << match;
         EXPECT_EQ(test::audioThreads(), 0) << match;
     }
@@ -81,7 +81,7 @@ TEST_F(GameSoundTest, AnOpenTuneOrASoundingEffectKeepsTheDeviceAwakePastTheGrace
     sound::GameSound sound(exeDir());
     sound::MixerDevice& device = *sound.device();
     ASSERT_EQ(sound.media().sendString("open data1.mid alias bgm", nullptr, 0), 0u);
-    test::quietPastTheGrace(device);  // a tune that has ended still holds it: the duel loop restarts it
+    test::quietPastTheGrace(sound);  // a tune that has ended still holds it: the duel loop restarts it
     ASSERT_TRUE(deviceOpen());
 
     const std::uint64_t checked = device.framesMixed();  // where the last check left the audio clock
@@ -90,7 +90,7 @@ TEST_F(GameSoundTest, AnOpenTuneOrASoundingEffectKeepsTheDeviceAwakePastTheGrace
     ASSERT_TRUE(test::mixesOnFrom(device, checked));  // the strike is being mixed
     test::TestClock clock(device);
     clock.pass(sound::MixerDevice::kGrace * 2);
-    device.upkeep();
+    sound.upkeep(true);
     device.settle();
     EXPECT_TRUE(test::effectSounds(sound));
 }
@@ -201,7 +201,7 @@ TEST_F(GameSoundTest, AfterAMatchWithoutATuneTheTitleHasTheDeviceResting) {
             EXPECT_TRUE(deviceOpen());
             Mix_HaltChannel(0);  // the strike dies away
             sound::Bgm(st, sound.media(), sound::BgmStop);  // the title
-            test::quietPastTheGrace(device);
+            test::quietPastTheGrace(sound);
             EXPECT_FALSE(deviceOpen());
             EXPECT_EQ(test::audioThreads(), 0);
         }
@@ -239,7 +239,7 @@ TEST_F(GameSoundTest, EffectsAreDecodedAgainWhenTheDeviceOpensAtAnotherRate) {
     const int firstRate = device.rate();
     const double firstLength = Mix_GetChunk(0)->alen;
     Mix_HaltChannel(0);
-    test::quietPastTheGrace(device);
+    test::quietPastTheGrace(sound);
     ASSERT_FALSE(deviceOpen());
 
     const int otherRate = firstRate == 22050 ? 44100 : 22050;
@@ -250,7 +250,7 @@ TEST_F(GameSoundTest, EffectsAreDecodedAgainWhenTheDeviceOpensAtAnotherRate) {
     EXPECT_EQ(device.rate(), otherRate);
     EXPECT_NEAR(Mix_GetChunk(0)->alen, firstLength * otherRate / firstRate, 16);
     Mix_HaltChannel(0);
-    test::quietPastTheGrace(device);
+    test::quietPastTheGrace(sound);
     Mix_CloseAudio();
 }
 

@@ -124,13 +124,13 @@ private:
 // What the event pump does while nothing sounds for longer than the grace
 // on the title screen: the device is closed, and this waits for the close
 // to end. The device works meanwhile: it mixes on.
-inline void quietPastTheGrace(sound::MixerDevice& device) {
-    TestClock clock(device);
+inline void quietPastTheGrace(sound::GameSound& sound) {
+    TestClock clock(*sound.device());
     clock.passMixing(std::chrono::milliseconds(0));
-    device.upkeep();
+    sound.upkeep(true);
     clock.passMixing(sound::MixerDevice::kGrace + std::chrono::milliseconds(200));
-    device.upkeep();
-    device.settle();
+    sound.upkeep(true);
+    sound.device()->settle();
 }
 
 // A standard MIDI file holding one short note (1/8 s at 120 BPM).
