@@ -31,9 +31,14 @@ for ((run = 1; run <= runs; run++)); do
   timeout -k 5 120 "$probe" --sounds "$build" --label "pipewire, game's choice" --restart-dir "$handshake" \
     2>"$SS_DIR/probe.err" &
   probe_pid=$!
-  if ! ss_wait_for "[ -e '$handshake/restart-now' ] || ! kill -0 $probe_pid" 300 || [ ! -e "$handshake/restart-now" ]; then
+  ss_wait_for "[ -e '$handshake/restart-now' ] || ! kill -0 $probe_pid" 300 || true
+  if [ ! -e "$handshake/restart-now" ]; then
     wait "$probe_pid" || true
-    echo "| run $run: the match did not start |"; sed 's/^/    /' "$SS_DIR/probe.err"; failed=1; ss_stop_all; continue
+    echo "| run $run: the match did not start |"
+    sed 's/^/    /' "$SS_DIR/probe.err"
+    failed=1
+    ss_stop_all
+    continue
   fi
   # PipeWire, WirePlumber and pipewire-pulse together; the session bus stays.
   stamp "$handshake/kill-at"
