@@ -150,7 +150,13 @@ void WebPlatform::pumpEvents() {
 void WebPlatform::waitForEvent(int timeoutMs) {
     if (timeoutMs <= 0 || petari_keys_pending()) return;
     petari_wait_until(petari_now() + timeoutMs);
-    pageTurnTick_ = lastTick_;  // the page just had its turn
+    // The page had its turn during the wait. What is stored is the loop's
+    // last reading, from before the wait, not a fresh one: the pump compares
+    // with that same reading, so the pump right after the wait does not
+    // yield again, and the next yield comes once the loop's own reading has
+    // moved on. A fresh reading here would differ from the loop's last one
+    // and make that next pump yield for nothing.
+    pageTurnTick_ = lastTick_;
 }
 
 void WebPlatform::waitForEventUntil(std::int64_t tick) {
@@ -159,7 +165,7 @@ void WebPlatform::waitForEventUntil(std::int64_t tick) {
     const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;
     petari_wait_until(until);
-    pageTurnTick_ = lastTick_;
+    pageTurnTick_ = lastTick_;  // as in waitForEvent
 }
 
 std::int64_t WebPlatform::ticks() {
