@@ -21,6 +21,15 @@ esac
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo --preserve-env=FRESH_DIR,KEEP_FRESH,WINDOW_LIMIT "$0" "$@"
 fi
+# The whole check runs in namespaces of its own: a private mount namespace,
+# so that nothing it mounts (the system's /proc, /sys, /dev and the rest) is
+# ever seen outside, not even as a peer of the host's /dev; and a process
+# namespace that dies with it, so that however the check ends (a SIGKILL
+# included) every process it started ends too, and the mounts go with the
+# last of them. Inside, the check is the process namespace's first process.
+if [ "${PETARI_FRESH_NAMESPACE:-}" != 1 ] || [ "$$" != 1 ]; then
+  PETARI_FRESH_NAMESPACE=1 exec unshare --mount --propagation private --pid --fork --kill-child "$0" "$@"
+fi
 
 unset DISPLAY  # a fresh system has none of this machine's
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,8 +64,20 @@ mounted=()
 run_pid=""
 XVFB_PID=""
 
+# Whether anything is mounted at or under the system's root. mountinfo
+# writes a mount point's space, tab, newline and backslash as octal escapes
+# (\040...): they are decoded before comparing, and the root is handed over
+# through the environment, which awk takes as it is (-v would read
+# backslashes in it as escapes).
 mounted_under_root() {
-  awk -v r="$root" '$5 == r || index($5, r "/") == 1' /proc/self/mountinfo | grep -q .
+  ROOT=$root awk '
+    function decoded(s) {
+      gsub(/\\040/, " ", s); gsub(/\\011/, "\t", s); gsub(/\\012/, "\n", s); gsub(/\\134/, "\\", s)
+      return s
+    }
+    { point = decoded($5) }
+    point == ENVIRON["ROOT"] || index(point, ENVIRON["ROOT"] "/") == 1 { found = 1 }
+    END { exit !found }' /proc/self/mountinfo
 }
 
 cleanup() {

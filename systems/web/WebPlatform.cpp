@@ -32,14 +32,19 @@ EM_JS(void, petari_present, (const void* rgba, int width, int height), {
 EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
-EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize, int* shift), {
+// Its texts go into buffers of `textSize` bytes: code, key and what the
+// layout map names the key; `numbers` gets the modifier state and whether
+// the map names Latin letters (-1 without a map).
+EM_JS(int, petari_take_key, (char* code, char* key, char* mapKey, int textSize, int* numbers), {
   var petari = Module.petari;
   var event = petari.keys.shift();
   if (!event) return 0;
   if (petari.keyLog) petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now()});
-  stringToUTF8(event.code, code, codeSize);
-  stringToUTF8(event.key, key, keySize);
-  HEAP32[shift >> 2] = event.shift;
+  stringToUTF8(event.code, code, textSize);
+  stringToUTF8(event.key, key, textSize);
+  stringToUTF8(event.mapKey === undefined ? "" : event.mapKey, mapKey, textSize);
+  HEAP32[numbers >> 2] = event.shift;
+  HEAP32[(numbers >> 2) + 1] = event.mapLatin === undefined ? -1 : event.mapLatin;
   return event.down ? 1 : 2;
 });
 
@@ -125,16 +130,19 @@ void WebPlatform::pumpEvents() {
     }
     char code[kKeyTextSize];
     char key[kKeyTextSize];
+    char mapKey[kKeyTextSize];
     for (;;) {
-        int shift = 0;
-        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize, &shift);
+        int numbers[2] = {0, -1};  // the modifier state; whether the layout map is Latin
+        const int kind = petari_take_key(code, key, mapKey, kKeyTextSize, numbers);
         if (kind == 0) return;
+        // Named even with no handlers, so the letter keys seen still tell the layout.
+        const std::int16_t keyCode = keyNamer_.gameKeyCode({code, key, numbers[1], mapKey});
         if (!handlers_) continue;
-        const std::int16_t keyCode = gameKeyCode(code, key);
+        const auto shift = static_cast<std::int16_t>(numbers[0]);
         if (kind == 1) {
-            handlers_->Form_KeyDown(keyCode, static_cast<std::int16_t>(shift));
+            handlers_->Form_KeyDown(keyCode, shift);
         } else {
-            handlers_->Form_KeyUp(keyCode, static_cast<std::int16_t>(shift));
+            handlers_->Form_KeyUp(keyCode, shift);
         }
     }
 }
@@ -142,7 +150,13 @@ void WebPlatform::pumpEvents() {
 void WebPlatform::waitForEvent(int timeoutMs) {
     if (timeoutMs <= 0 || petari_keys_pending()) return;
     petari_wait_until(petari_now() + timeoutMs);
-    pageTurnTick_ = lastTick_;  // the page just had its turn
+    // The page had its turn during the wait. What is stored is the loop's
+    // last reading, from before the wait, not a fresh one: the pump compares
+    // with that same reading, so the pump right after the wait does not
+    // yield again, and the next yield comes once the loop's own reading has
+    // moved on. A fresh reading here would differ from the loop's last one
+    // and make that next pump yield for nothing.
+    pageTurnTick_ = lastTick_;
 }
 
 void WebPlatform::waitForEventUntil(std::int64_t tick) {
@@ -151,7 +165,7 @@ void WebPlatform::waitForEventUntil(std::int64_t tick) {
     const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;
     petari_wait_until(until);
-    pageTurnTick_ = lastTick_;
+    pageTurnTick_ = lastTick_;  // as in waitForEvent
 }
 
 std::int64_t WebPlatform::ticks() {

@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "platform/UnitRandom.h"
+#include "systems/web/WebKeyMap.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ public:
 private:
     WebWindowSpec look_;
     WindowEvents* handlers_ = nullptr;
+    WebKeyNamer keyNamer_;
     UnitRandom random_;
     bool framePresented_ = false;
     std::vector<std::uint8_t> rgba_;  // the canvas's pixels, as last presented

@@ -3,7 +3,8 @@
 // a waiting or yielding game carry on. The game itself never leaves its
 // loop; the page gets its turn only while the game waits or yields.
 var petari = Module['petari'] = {
-  keys: [],        // {down, code, key, shift, timeStamp}, oldest first
+  keys: [],        // {down, code, key, shift, timeStamp, mapLatin, mapKey}, oldest first
+  layoutMap: null, // the keyboard's layout map, where the browser gives one
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
   keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt}
@@ -21,21 +22,45 @@ petari.channel.port1.onmessage = function() {
   if (resume) resume();
 };
 
+// Asks for the keyboard's layout map (navigator.keyboard.getLayoutMap(),
+// Chromium's), which says what each key types unshifted; asked again at each
+// key press, so a switch of layout counts from a key or two later.
+petari.readLayoutMap = function() {
+  var keyboard = typeof navigator !== 'undefined' ? navigator.keyboard : null;
+  if (!keyboard || typeof keyboard.getLayoutMap !== 'function') return;
+  keyboard.getLayoutMap().then(function(map) { petari.layoutMap = map; }, function() {});
+};
+
+// Whether a layout map names a Latin letter on any letter key: 1 or 0, and
+// -1 without a map.
+petari.layoutMapLatin = function(map) {
+  if (!map) return -1;
+  for (var c = 65; c <= 90; ++c) {
+    if (/^[a-z]$/i.test(map.get('Key' + String.fromCharCode(c)) || '')) return 1;
+  }
+  return 0;
+};
+
 // The modifier state as the game's key procedures take it: Shift 1, Ctrl 2,
 // Alt 4.
 petari.queueKey = function(down, event) {
   var shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-  petari.keys.push({down: down, code: event.code || "", key: event.key || "", shift: shift,
-                    timeStamp: event.timeStamp});
+  var code = event.code || "";
+  var map = petari.layoutMap;
+  petari.keys.push({down: down, code: code, key: event.key || "", shift: shift,
+                    timeStamp: event.timeStamp, mapLatin: petari.layoutMapLatin(map),
+                    mapKey: (map && map.get(code)) || ""});
   if (petari.wake) petari.wake();
 };
 
 if (typeof window !== 'undefined') {
+  petari.readLayoutMap();
   // On the window, so a key reaches the game without a click on the canvas.
   window.addEventListener('keydown', function(event) {
     // Browsers let a page start sound only inside a user's gesture.
     if (typeof window.petariAudioUnlock === 'function') window.petariAudioUnlock();
     petari.queueKey(true, event);
+    petari.readLayoutMap();
   });
   window.addEventListener('keyup', function(event) { petari.queueKey(false, event); });
   window.addEventListener('pagehide', function() {

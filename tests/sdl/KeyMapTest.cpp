@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string_view>
 
 #include "support/KeyTable.h"
@@ -36,8 +37,32 @@ SDL_Keysym sdlKey(const KeyPress& press) {
 
 class KeyMap : public ::testing::TestWithParam<KeyPress> {};
 
+// What SDL's keymap says the row's layout types on each letter key.
+platform::LetterKeySymbols letterKeys(const keytable::Layout& layout) {
+    platform::LetterKeySymbols letters{};
+    for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<std::int32_t>(layout.letters[i]);
+    return letters;
+}
+
 TEST_P(KeyMap, NamesTheKeyNotTheCharacterItTypes) {
-    EXPECT_EQ(platform::gameKeyCode(sdlKey(GetParam())), GetParam().expected);
+    const bool latin = platform::typesLatinLetters(letterKeys(*GetParam().layout));
+    EXPECT_EQ(platform::gameKeyCode(sdlKey(GetParam()), latin), GetParam().expected)
+        << GetParam().layout->name << (latin ? " (Latin)" : " (not Latin)");
+}
+
+// SDL's own keymap, on a video driver without a window system's layout
+// (offscreen), is US QWERTY: the keys are named by their symbols.
+TEST(KeyMapOnTheCurrentLayout, ReadsTheLayoutFromSdl) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Keysym q{};
+    q.scancode = SDL_SCANCODE_Q;
+    q.sym = SDLK_q;
+    EXPECT_EQ(platform::gameKeyCode(q), 'Q');
+    SDL_Keysym apostropheAtQ = q;
+    apostropheAtQ.sym = '\'';
+    EXPECT_EQ(platform::gameKeyCode(apostropheAtQ), '\'');
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeyMap, ::testing::ValuesIn(keytable::kKeyPresses),

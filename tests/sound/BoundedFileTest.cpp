@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "sound/BoundedFile.h"
 #include "support/TempDir.h"
@@ -32,6 +33,32 @@ TEST(BoundedFile, ReadsAFileUpToTheLimitAndNothingElse) {
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sound::readBoundedFile(dir.file(name), 8), expected);
+    }
+}
+
+// A file being written while it is read is refused, whether it grows or
+// shrinks after the open: the bytes up to its size at the open are no whole
+// sound. Where a file open for reading cannot be written (Windows refuses
+// other writers), it stays as it was and is read whole.
+TEST(BoundedFile, RefusesAFileThatChangesSizeWhileItIsRead) {
+    test::TempDir dir;
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes whole{'1', '2', '3', '4'};
+    for (const bool grows : {true, false}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        dir.write("sound", "1234");
+        std::optional<sound::RegularFile> file = sound::RegularFile::open(dir.file("sound"));
+        ASSERT_TRUE(file);
+        bool changed = false;
+        if (grows) {
+            std::ofstream more(dir.file("sound"), std::ios::binary | std::ios::app);
+            changed = static_cast<bool>(more << "5678" << std::flush);
+        } else {
+            std::error_code refused;
+            std::filesystem::resize_file(dir.file("sound"), 2, refused);
+            changed = !refused;
+        }
+        EXPECT_EQ(sound::readBoundedFile(*file, 8), changed ? std::nullopt : std::optional(whole));
     }
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Game.h"
+#include "gfx/TextPainter.h"
+#include "sound/SilentSound.h"
 #include "systems/web/WebPlatform.h"
 
 namespace {
@@ -67,6 +70,51 @@ TEST_F(WebPlatformTest, AWaitEndsAtItsTickNotBefore) {
     EXPECT_TRUE(events.log.empty());  // a wait dispatches nothing
 }
 
+// A clock the test sets: performance.now() reads it, and a timer moves it on
+// by its whole delay, then fires at once. Node's own timers fire late enough
+// to hide a delay rounded down; this one does not.
+struct ControlledClock {
+    explicit ControlledClock(double now) {
+        emscripten_run_script(("Module.testClock = {now: " + std::to_string(now) +
+                               ", delays: [], setTimeout: setTimeout};"
+                               "performance.now = function() { return Module.testClock.now; };"
+                               "globalThis.setTimeout = function(fire, ms) {"
+                               "  Module.testClock.delays.push(ms); Module.testClock.now += ms;"
+                               "  return Module.testClock.setTimeout(fire, 0); };")
+                                  .c_str());
+    }
+    ~ControlledClock() {
+        emscripten_run_script("delete performance.now; globalThis.setTimeout = Module.testClock.setTimeout;");
+    }
+    static std::string delays() {
+        return emscripten_run_script_string("Module.testClock.delays.join(' ')");
+    }
+};
+
+// A wait asks its timer for the first whole millisecond at or after its
+// moment: rounded down, it would end early and leave the game to wait again;
+// one more, it would end a frame late.
+TEST_F(WebPlatformTest, AWaitsTimerRunsToItsMomentInOneGo) {
+    struct Case {
+        double now;
+        std::int64_t tick;
+        const char* delays;
+    };
+    const Case cases[] = {
+        {1000.75, 1001, "1"},  // a quarter millisecond short: rounded down or to nearest, 0
+        {1000.25, 1001, "1"},
+        {1000.0, 1030, "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        const ControlledClock clock(c.now);
+        window.waitForEventUntil(c.tick);
+        EXPECT_EQ(ControlledClock::delays(), c.delays);
+        EXPECT_GE(window.ticks(), c.tick);
+    }
+    EXPECT_TRUE(events.log.empty());
+}
+
 TEST_F(WebPlatformTest, AWaitEndsAtTheFirstKeyAndLeavesItQueued) {
     queueKey(true, "KeyP", "p", 20);
     const std::int64_t start = window.ticks();
@@ -86,6 +134,29 @@ TEST_F(WebPlatformTest, ALoopThatNeverWaitsStillHearsKeys) {
     const std::int64_t start = window.ticks();
     while (events.log.empty() && window.ticks() - start < 20000) window.pumpEvents();
     EXPECT_EQ(events.log, (std::vector<std::string>{"down Q"}));
+}
+
+// The game's own wait over the page, as the page runs it: the game reaches
+// the platform's waits through virtual calls, which sleep only because the
+// page's Asyncify list names the game's functions. A key the page queues
+// meanwhile reaches the game's key procedure.
+TEST_F(WebPlatformTest, TheGamesWaitSleepsUntilItsDeadlineAndHearsKeys) {
+    // Node has no canvas: a stand-in takes the presented frames.
+    emscripten_run_script("Module.petari.context = {putImageData: function() {}};"
+                          "if (typeof ImageData === 'undefined') globalThis.ImageData = function() {};");
+    gfx::NoTextPainter text;
+    gfx::Playfield PIC(platform::Image(400, 300), text);
+    gfx::Sheet CHRr(platform::Image(192, 384));
+    sound::SilentMediaLayer media;
+    sound::SilentEffectPlayer effects;
+    game::Game game({window, PIC, CHRr, media, effects, "/nowhere"});
+    window.setWindowEvents(&game);
+    queueKey(true, "KeyQ", "q", 10);
+    game.state().baseTick = window.ticks();
+    game.WAIT(40);
+    EXPECT_GT(window.ticks(), game.state().baseTick + 40);
+    EXPECT_EQ(game.state().keyQ, -1);
+    emscripten_run_script("Module.petari.context = null;");
 }
 
 // The page's channel keeps node running; closed, the test program ends.

@@ -30,7 +30,12 @@ constexpr FolderName kFolders[] = {
     {932, L"\u30bd\u30d5\u30c8"},    // ソフト: ソ is 0x83 0x5C, a backslash as its trail byte
 };
 
-// Runs the program and returns its exit code (or -1 when it did not end).
+// What runIn gives for a program that had to be ended: no code the program
+// itself returns (0 found, 1 not found), so a hang never passes for either.
+constexpr DWORD kHung = 0xDEAD;
+
+// Runs the program and returns its exit code (kHung when it did not end in
+// time, -1 when it did not start).
 DWORD runIn(const std::wstring& program, const std::wstring& workingFolder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -45,7 +50,10 @@ DWORD runIn(const std::wstring& program, const std::wstring& workingFolder) {
     if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process.hProcess, &code);
     } else {
-        TerminateProcess(process.hProcess, 1);
+        ADD_FAILURE() << "the program did not end within 60 s";
+        TerminateProcess(process.hProcess, kHung);
+        WaitForSingleObject(process.hProcess, 5000);
+        code = kHung;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

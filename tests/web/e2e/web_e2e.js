@@ -36,6 +36,21 @@ async function pressUntilFrame(page, key, code, shift, what) {
   return next;
 }
 
+// What the page's navigator.keyboard.getLayoutMap() gives from now on: the
+// map of a layout whose letter keys A to Z type `letters`, or, when null, no
+// map at all (navigator.keyboard missing, as in browsers other than
+// Chromium). The page's copy is replaced at once.
+async function useLayoutMap(page, letters) {
+  await page.evaluate((letters) => {
+    const map = letters && new Map([...letters].map((c, i) => ['Key' + String.fromCharCode(65 + i), c]));
+    Object.defineProperty(navigator, 'keyboard', {
+      configurable: true,
+      value: map ? {getLayoutMap: () => Promise.resolve(map)} : undefined,
+    });
+    window.Module.petari.layoutMap = map;
+  }, letters);
+}
+
 async function titleShown(page) {
   await waitInPage(page, () => window.__frames.length > 0, 10000, 'the title frame');
 }
@@ -89,19 +104,29 @@ const cases = {
   },
 
   // Q moves the cursor whatever Shift, Caps Lock or the layout make it type;
-  // other keys do nothing; P, shifted, starts the chosen match.
+  // other keys do nothing; P, shifted, starts the chosen match. Each press
+  // comes with the layout map the page reads as a browser would give it for
+  // that layout: Chromium gives a layout without Latin letters the map of the
+  // player's Latin one; other browsers give none.
   async keys(page) {
     await titleShown(page);
+    const qwerty = 'abcdefghijklmnopqrstuvwxyz';
+    const azerty = 'qbcdefghijkl,noparstuvzxyw';
     const q = [
-      ['q', 'KeyQ', false, 'Q'], ['Q', 'KeyQ', true, 'Shift+Q'], ['Q', 'KeyQ', false, 'Q with Caps Lock on'],
-      ['q', 'KeyA', false, "AZERTY's Q"], ['\u0439', 'KeyQ', false, 'Q on a Cyrillic layout'],
+      [qwerty, 'q', 'KeyQ', false, 'Q'], [qwerty, 'Q', 'KeyQ', true, 'Shift+Q'],
+      [qwerty, 'Q', 'KeyQ', false, 'Q with Caps Lock on'], [azerty, 'q', 'KeyA', false, "AZERTY's Q"],
+      [qwerty, '\u0439', 'KeyQ', false, 'Q on a Cyrillic layout'],
+      [qwerty, ';', 'KeyQ', false, 'Q on a Greek layout'],
+      [null, ';', 'KeyQ', false, 'Q on a Greek layout, without a layout map'],
     ];
-    for (const [key, code, shift, what] of q) {
+    for (const [layout, key, code, shift, what] of q) {
+      await useLayoutMap(page, layout);
       await pressUntilFrame(page, key, code, shift, `the cursor's move on ${what}`);
       await sleep(150);
     }
+    await useLayoutMap(page, qwerty);
     const count = (await frames(page)).length;
-    // Five moves over four lines: the cursor is on the second line now.
+    // Seven moves over four lines: the cursor is on the fourth line now.
     const moved = (await frames(page)).slice(1);
     if (moved.filter((f) => f.kind === 'title').length !== 1) {
       fail(`the cursor did not come round to the first line once: ${moved.map((f) => f.kind)}`);
