@@ -107,7 +107,7 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
-    pads_ = std::make_unique<SdlPads>();
+    if (look.gamepads) pads_ = std::make_unique<SdlPads>();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -205,7 +205,7 @@ void SdlPlatform::repaint() {
 
 void SdlPlatform::pumpEvents() {
     if (pumpHook_) pumpHook_();
-    pads_->poll(std::chrono::steady_clock::now(), game(), keys_);
+    if (pads_) pads_->poll(std::chrono::steady_clock::now(), game(), keys_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) dispatch(event);
 }
@@ -227,7 +227,7 @@ bool SdlPlatform::switchesFullscreen(const SDL_Event& event) {
 }
 
 void SdlPlatform::dispatch(const SDL_Event& event) {
-    if (switchesFullscreen(event) || pads_->handle(event, game(), keys_)) return;
+    if (switchesFullscreen(event) || (pads_ && pads_->handle(event, game(), keys_))) return;
     switch (event.type) {
         case SDL_KEYDOWN:
             if (handlers_) {

@@ -36,6 +36,8 @@ struct WindowSpec {
     int scale = 0;
     // Shown fullscreen from the start (the window's place is kept for later).
     bool fullscreen = false;
+    // Gamepads beside the keyboard (off only to measure what they cost).
+    bool gamepads = true;
 };
 
 // Thrown when no window can be opened (no display, for instance).
