@@ -76,6 +76,17 @@ EM_JS(void, petari_yield, (), {
 
 constexpr int kKeyTextSize = 32;
 
+// Stands in for the game before it has taken the window's events.
+platform::WindowEvents& nobody() {
+    struct NoEvents final : platform::WindowEvents {
+        void Form_KeyDown(std::int16_t, std::int16_t) override {}
+        void Form_KeyUp(std::int16_t, std::int16_t) override {}
+        void Form_Unload(std::int16_t&) override {}
+    };
+    static NoEvents none;
+    return none;
+}
+
 }  // namespace
 
 namespace platform {
@@ -123,6 +134,11 @@ void WebPlatform::pumpEvents() {
         pageTurnTick_ = lastTick_;
         petari_yield();
     }
+    // The pads likewise, once the counter has moved on since their last read.
+    if (look_.gamepads && lastTick_ != padTick_) {
+        padTick_ = lastTick_;
+        pads_.read(handlers_ ? *handlers_ : nobody(), keys_);
+    }
     char code[kKeyTextSize];
     char key[kKeyTextSize];
     for (;;) {
@@ -132,9 +148,9 @@ void WebPlatform::pumpEvents() {
         if (!handlers_) continue;
         const std::int16_t keyCode = gameKeyCode(code, key);
         if (kind == 1) {
-            handlers_->Form_KeyDown(keyCode, static_cast<std::int16_t>(shift));
+            keys_.keyDown(*handlers_, keyCode, static_cast<std::int16_t>(shift));
         } else {
-            handlers_->Form_KeyUp(keyCode, static_cast<std::int16_t>(shift));
+            keys_.keyUp(*handlers_, keyCode, static_cast<std::int16_t>(shift));
         }
     }
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/PlayerKeys.h"
 #include "platform/UnitRandom.h"
+#include "systems/web/WebPads.h"
 
 namespace platform {
 
@@ -18,6 +20,8 @@ struct WebWindowSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     std::string canvasId = "screen";
+    // Gamepads beside the keyboard (off only to measure what they cost).
+    bool gamepads = true;
 };
 
 class WebPlatform final : public Platform {
@@ -45,6 +49,9 @@ private:
     // turn: the pump yields when the counter has moved on since then.
     std::int64_t lastTick_ = 0;
     std::int64_t pageTurnTick_ = 0;
+    std::int64_t padTick_ = 0;  // the tick at which the pads were last read
+    PlayerKeys keys_;
+    WebPads pads_;
 };
 
 }  // namespace platform
