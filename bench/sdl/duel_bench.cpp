@@ -1,8 +1,9 @@
 // How fast the level 3 duel window polls on the real window. Level 3 draws
 // its chance once per pass, so the pass rate is its clock: in range it needs
-// 500 x 3 = 1500 passes on average to strike. Run without gamepad support,
-// with it and no pad, and with two pads plugged in, which the pump then reads
-// beside the keyboard.
+// 500 x 3 = 1500 passes on average to strike. Run as the game runs (gamepad
+// support, no pad: the first run, which the web benchmark compares with),
+// without gamepad support (pads:-1, the floor), and with two pads plugged in,
+// which the pump then reads beside the keyboard.
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ void LevelThreePolling(benchmark::State& state) {
     if (window.pads()) state.counters["pad_reads_per_s"] = window.pads()->reads() / seconds;
 }
 
-BENCHMARK(LevelThreePolling)->ArgName("pads")->Arg(-1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(LevelThreePolling)->ArgName("pads")->Arg(0)->Arg(-1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
