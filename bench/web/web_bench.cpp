@@ -19,8 +19,15 @@
 
 namespace {
 
+platform::WebWindowSpec withGamepads(bool on) {
+    platform::WebWindowSpec look = gfx::form1Window();
+    look.gamepads = on;
+    return look;
+}
+
 struct Bench {
-    platform::WebPlatform window{gfx::form1Window()};
+    explicit Bench(bool gamepads = true) : window(withGamepads(gamepads)) { start(); }
+    platform::WebPlatform window;
     bench::CountingPlatform counting{window};
     gfx::NoTextPainter text;
     gfx::Playfield PIC{gfx::fieldPicture(), text};
@@ -29,7 +36,7 @@ struct Bench {
     sound::SilentEffectPlayer effects;
     game::Game game{{counting, PIC, CHRr, media, effects, "."}};
 
-    Bench() {
+    void start() {
         counting.setWindowEvents(&game);
         counting.seedRandom();
         CHRr.buildMirroredHalf();
@@ -42,6 +49,12 @@ Bench& theBench() {
     return *instance;
 }
 
+// The same without gamepad support: the floor the pads' cost is read against.
+Bench& benchWithoutPads() {
+    static Bench* const instance = new Bench(false);
+    return *instance;
+}
+
 double nowMs() { return emscripten_get_now(); }
 
 // clang-format off
@@ -49,6 +62,29 @@ EM_JS(void, bench_sample, (double value), { (Module.benchSamples = Module.benchS
 // clang-format on
 
 }  // namespace
+
+// Level 3 out of range: `windows` duel windows of 500 ms that run out.
+// Returns passes per second. Named like the entry points, as it suspends
+// with them.
+double bench_level3_windows(Bench& b, int windows) {
+    game::GameState& st = b.game.state();
+    st.mode = 3;
+    st.x1 = 30;
+    st.y1 = 30;
+    st.x2 = 369;
+    st.y2 = 269;
+    std::int64_t passes = 0;
+    double ms = 0;
+    for (int i = 0; i < windows; ++i) {
+        st.baseTick = b.counting.ticks();
+        const std::int64_t before = b.counting.pumps();
+        const double start = nowMs();
+        b.game.WAI(500);
+        ms += nowMs() - start;
+        passes += b.counting.pumps() - before;
+    }
+    return passes / (ms / 1000.0);
+}
 
 extern "C" {
 
@@ -83,27 +119,14 @@ EMSCRIPTEN_KEEPALIVE void bench_wait(int count, int ms) {
     }
 }
 
-// Level 3 out of range: `windows` duel windows of 500 ms that run out.
+// Level 3 out of range: `windows` duel windows of 500 ms that run out, as
+// the game runs (gamepad support, and whatever pads the page lists).
 // Returns passes per second.
-EMSCRIPTEN_KEEPALIVE double bench_level3_rate(int windows) {
-    Bench& b = theBench();
-    game::GameState& st = b.game.state();
-    st.mode = 3;
-    st.x1 = 30;
-    st.y1 = 30;
-    st.x2 = 369;
-    st.y2 = 269;
-    std::int64_t passes = 0;
-    double ms = 0;
-    for (int i = 0; i < windows; ++i) {
-        st.baseTick = b.counting.ticks();
-        const std::int64_t before = b.counting.pumps();
-        const double start = nowMs();
-        b.game.WAI(500);
-        ms += nowMs() - start;
-        passes += b.counting.pumps() - before;
-    }
-    return passes / (ms / 1000.0);
+EMSCRIPTEN_KEEPALIVE double bench_level3_rate(int windows) { return bench_level3_windows(theBench(), windows); }
+
+// The same with no gamepad support at all: the floor.
+EMSCRIPTEN_KEEPALIVE double bench_level3_rate_without_pads(int windows) {
+    return bench_level3_windows(benchWithoutPads(), windows);
 }
 
 // Level 3 in range: the delay until the computer strikes in each of

@@ -176,6 +176,32 @@ function report(name, value, goal, fatal = false) {
     report(`key event to game, ${delays.length} keys in level-3 windows`,
            `median ${f(median(delays))} ms, p99 ${f(pct(delays, 0.99))} ms, worst ${f(worst(delays))} ms (goal <= 2 / <= 10)`,
            delays.length >= 90 && median(delays) <= 2 && worst(delays) <= 10);
+    // Gamepads: the level 3 pass rate with no gamepad support (the floor),
+    // with the browser's own navigator.getGamepads() (no pad here), and with
+    // a stand-in for it listing two standard pads, fresh objects on every
+    // call as the real one makes. The three take turns, window by window.
+    console.log('== level 3 with gamepads (passes per second, 3 x 2 windows each)');
+    const padRates = {floor: [], own: [], two: []};
+    for (let i = 0; i < 3; ++i) {
+      padRates.floor.push(await call('bench_level3_rate_without_pads', [2]));
+      padRates.own.push(await call('bench_level3_rate', [2]));
+      await page.evaluate(() => {
+        window.ownGetGamepads = navigator.getGamepads;
+        const pad = (index) => ({index, connected: true, mapping: 'standard',
+                                 buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))});
+        navigator.getGamepads = () => [pad(0), pad(1), null, null];
+      });
+      padRates.two.push(await call('bench_level3_rate', [2]));
+      await page.evaluate(() => { navigator.getGamepads = window.ownGetGamepads; });
+    }
+    const padFloor = median(padRates.floor);
+    report('floor: no gamepad support', `${f(padFloor / 1e6, 3)} M passes/s`);
+    for (const [name, rates] of [['the browser\'s getGamepads, no pad', padRates.own],
+                                 ['two standard pads listed', padRates.two]]) {
+      const share = median(rates) / padFloor;
+      report(name, `${f(median(rates) / 1e6, 3)} M passes/s, ${f(share * 100, 1)} % of the floor (goal >= 90 %)`,
+             share >= 0.9);
+    }
     if (desktopJson && fs.existsSync(desktopJson)) {
       const run = JSON.parse(fs.readFileSync(desktopJson, 'utf8')).benchmarks[0];
       const desktop = run.passes_per_s;

@@ -1,6 +1,7 @@
 // The Windows build's figures, measured on the real Win32 window (under Wine
 // in the cross build): the knock-back frame and its two shares, WAIT's
-// lateness and its CPU use on a long wait, each beside the machine's floor.
+// lateness and its CPU use on a long wait, each beside the machine's floor;
+// and the level-3 duel window's pass rate with and without gamepads.
 // The same scenes as the Linux benchmarks, timed by a small harness of our
 // own (median and spread of repeated runs) as Google Benchmark is not built
 // for Windows here.
@@ -13,10 +14,12 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/Game.h"
 #include "sound/SilentSound.h"
+#include "support/CountingPlatform.h"
 #include "support/KnockbackFrame.h"
 #include "systems/win32/QpcClock.h"
 #include "systems/win32/WinForm1.h"
@@ -124,6 +127,66 @@ void longWaitCpu(Rig& r) {
                 100.0 * cpu / wall);
 }
 
+// Two pads plugged in, no button down, as a stand-in XInputGetState reports them.
+DWORD WINAPI twoPadsPlugged(DWORD user, XINPUT_STATE* state) {
+    if (user > 1) return ERROR_DEVICE_NOT_CONNECTED;
+    *state = {};
+    return ERROR_SUCCESS;
+}
+
+// The level-3 duel window's pass rate (its clock: 1500 passes to strike on
+// average), out of range so every window runs its full 500 ms. Without
+// gamepad support (the floor), with XInput and whatever pads it finds (none
+// under Wine), and with two pads plugged in; the three take turns, window by
+// window, so a busy machine weighs on each alike.
+void levelThreePads() {
+    struct Duel {
+        const char* name;
+        platform::WinPlatform window;
+        bench::CountingPlatform counting{window};
+        gfx::NoTextPainter text;
+        gfx::Playfield PIC{gfx::fieldPicture(), text};
+        gfx::Sheet CHRr{gfx::sheetPicture()};
+        sound::SilentMediaLayer media;
+        sound::SilentEffectPlayer effects;
+        game::Game game{{counting, PIC, CHRr, media, effects, "."}};
+        double seconds = 0;
+        std::int64_t passes = 0;
+
+        Duel(const char* label, bool gamepads) : name(label), window([gamepads] {
+            platform::WinWindowSpec look = gfx::form1Window();
+            look.gamepads = gamepads;
+            return look;
+        }()) {
+            counting.setWindowEvents(&game);
+            counting.seedRandom();
+            game::GameState& st = game.state();
+            st.mode = 3;
+            st.x1 = 30, st.y1 = 30, st.x2 = 369, st.y2 = 269;
+        }
+        void run() {
+            const platform::QpcClock qpc;
+            game.state().baseTick = counting.ticks();
+            const std::int64_t before = counting.pumps();
+            const std::int64_t start = qpc.rawCount();
+            game.WAI(500);
+            seconds += qpc.millisecondsSince(start) / 1000.0;
+            passes += counting.pumps() - before;
+        }
+    };
+    Duel off("without pads (floor)", false), none("XInput, no pad", true), two("two pads plugged", true);
+    two.window.setPadReader(&twoPadsPlugged);
+    for (int round = 0; round < 6; ++round) {
+        for (Duel* d : {&off, &none, &two}) d->run();
+    }
+    const double floor = off.passes / off.seconds;
+    for (Duel* d : {&off, &none, &two}) {
+        const double rate = d->passes / d->seconds;
+        std::printf("%-28s %9.0f passes/s   %5.1f %% of the floor   (6 windows of 500 ms)\n",
+                    (std::string("level 3, ") + d->name).c_str(), rate, 100.0 * rate / floor);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -147,4 +210,5 @@ int main() {
     sleepOverrun(100);
     waitLateness(r, 300);
     longWaitCpu(r);
+    levelThreePads();
 }

@@ -14,6 +14,7 @@
 #include "platform/ScaledCopy.h"
 #include "systems/sdl/DisplayLoss.h"
 #include "systems/sdl/KeyMap.h"
+#include "systems/sdl/SdlPads.h"
 #include "systems/sdl/X11Window.h"
 
 namespace platform {
@@ -58,6 +59,13 @@ int chooseScale(const WindowSpec& look) {
     return fittingScale(wanted, look.clientWidth, look.clientHeight, area.w, area.h);
 }
 
+// Stands in for the game before it has taken the window's events.
+struct NoEvents final : WindowEvents {
+    void Form_KeyDown(std::int16_t, std::int16_t) override {}
+    void Form_KeyUp(std::int16_t, std::int16_t) override {}
+    void Form_Unload(std::int16_t&) override {}
+};
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const WindowSpec& look) {
@@ -80,6 +88,10 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
         endGameOnDisplayLoss();
     }
     scale_ = chooseScale(look);
+    drawScale_ = scale_;
+    clientWidth_ = look.clientWidth;
+    clientHeight_ = look.clientHeight;
+    wantsFullscreen_ = look.fullscreen;
     window_ = SDL_CreateWindow(look.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                look.clientWidth * scale_, look.clientHeight * scale_, SDL_WINDOW_HIDDEN);
     if (!window_) {
@@ -95,9 +107,11 @@ SdlPlatform::SdlPlatform(const WindowSpec& look) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
+    if (look.gamepads) pads_ = std::make_unique<SdlPads>();
 }
 
 SdlPlatform::~SdlPlatform() {
+    pads_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -105,6 +119,40 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::showWindow() {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (wantsFullscreen_) setFullscreen(true);
+}
+
+// Fullscreen is a borderless window covering its display, not SDL's own
+// fullscreen: that one waits up to 100 ms for a window manager's answer on
+// every switch and, with none, never gives the window its size back.
+void SdlPlatform::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) {
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        drawScale_ = std::max(1, std::min(bounds.w / clientWidth_, bounds.h / clientHeight_));
+        drawX_ = (bounds.w - clientWidth_ * drawScale_) / 2;
+        drawY_ = (bounds.h - clientHeight_ * drawScale_) / 2;
+        SDL_ShowCursor(SDL_DISABLE);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, clientWidth_ * scale_, clientHeight_ * scale_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        drawScale_ = scale_;
+        drawX_ = drawY_ = 0;
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    fullscreen_ = on;
+    blackPending_ = on;
+    // The last frame again, at once, on the window's new surface.
+    const bool shown = framePresented_;
+    framePresented_ = false;
+    if (shown) present(shownFrame_);
 }
 
 void SdlPlatform::present(const Image& frame) {
@@ -115,6 +163,10 @@ void SdlPlatform::present(const Image& frame) {
     // are spared. A new window surface is always drawn.
     if (framePresented_ && screen == shownSurface_ && frame == shownFrame_) return;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    if (blackPending_) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        blackPending_ = false;
+    }
     copyToSurface(frame, screen);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(window_);
@@ -124,22 +176,26 @@ void SdlPlatform::present(const Image& frame) {
 }
 
 void SdlPlatform::copyToSurface(const Image& frame, SDL_Surface* screen) {
-    const int rows = std::min(frame.height(), screen->h / scale_);
-    const int cols = std::min(frame.width(), screen->w / scale_);
+    const int scale = drawScale_;
+    const int rows = std::min({frame.height(), clientHeight_, (screen->h - drawY_) / scale});
+    const int cols = std::min({frame.width(), clientWidth_, (screen->w - drawX_) / scale});
+    if (rows <= 0 || cols <= 0) return;
     const SDL_PixelFormat& format = *screen->format;
+    std::uint8_t* const origin = static_cast<std::uint8_t*>(screen->pixels) +
+                                 static_cast<std::ptrdiff_t>(drawY_) * screen->pitch +
+                                 static_cast<std::ptrdiff_t>(drawX_) * format.BytesPerPixel;
     if (format.BytesPerPixel == 4) {
         const PixelLayout layout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
-        copyScaled(frame, cols, rows, scale_, layout, static_cast<std::uint8_t*>(screen->pixels),
-                   static_cast<std::size_t>(screen->pitch));
+        copyScaled(frame, cols, rows, scale, layout, origin, static_cast<std::size_t>(screen->pitch));
         return;
     }
     // Rare: scale into 32-bit pixels first, then let SDL convert them.
-    const int width = cols * scale_, height = rows * scale_;
+    const int width = cols * scale, height = rows * scale;
     staging_.resize(static_cast<std::size_t>(width) * height);
-    copyScaled(frame, cols, rows, scale_, PixelLayout{}, reinterpret_cast<std::uint8_t*>(staging_.data()),
+    copyScaled(frame, cols, rows, scale, PixelLayout{}, reinterpret_cast<std::uint8_t*>(staging_.data()),
                static_cast<std::size_t>(width) * 4);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, staging_.data(), width * 4, format.format,
-                      screen->pixels, screen->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, staging_.data(), width * 4, format.format, origin,
+                      screen->pitch);
 }
 
 void SdlPlatform::repaint() {
@@ -149,22 +205,40 @@ void SdlPlatform::repaint() {
 
 void SdlPlatform::pumpEvents() {
     if (pumpHook_) pumpHook_();
+    if (pads_) pads_->poll(std::chrono::steady_clock::now(), game(), keys_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) dispatch(event);
 }
 
+WindowEvents& SdlPlatform::game() {
+    static NoEvents nobody;
+    return handlers_ ? *handlers_ : nobody;
+}
+
+// F11 and Alt+Enter switch between the window and fullscreen; they are never
+// the game's keys, their releases included.
+bool SdlPlatform::switchesFullscreen(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDL_Keysym& key = event.key.keysym;
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    if (key.sym != SDLK_F11 && !(enter && (key.mod & KMOD_ALT))) return false;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) setFullscreen(!fullscreen_);
+    return true;
+}
+
 void SdlPlatform::dispatch(const SDL_Event& event) {
+    if (switchesFullscreen(event) || (pads_ && pads_->handle(event, game(), keys_))) return;
     switch (event.type) {
         case SDL_KEYDOWN:
             if (handlers_) {
-                handlers_->Form_KeyDown(gameKeyCode(event.key.keysym),
-                                        static_cast<std::int16_t>(event.key.keysym.mod));
+                keys_.keyDown(*handlers_, gameKeyCode(event.key.keysym),
+                              static_cast<std::int16_t>(event.key.keysym.mod));
             }
             break;
         case SDL_KEYUP:
             if (handlers_) {
-                handlers_->Form_KeyUp(gameKeyCode(event.key.keysym),
-                                      static_cast<std::int16_t>(event.key.keysym.mod));
+                keys_.keyUp(*handlers_, gameKeyCode(event.key.keysym),
+                            static_cast<std::int16_t>(event.key.keysym.mod));
             }
             break;
         case SDL_WINDOWEVENT:

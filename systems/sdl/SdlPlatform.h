@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/PlayerKeys.h"
 #include "platform/UnitRandom.h"
 
 struct SDL_Window;
@@ -19,6 +21,8 @@ struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
+
+class SdlPads;
 
 struct WindowSpec {
     std::string caption;     // UTF-8
@@ -30,6 +34,10 @@ struct WindowSpec {
     // Each frame pixel is shown as a scale x scale block; 0 follows the
     // desktop's own scale setting (see DisplayScale.h).
     int scale = 0;
+    // Shown fullscreen from the start (the window's place is kept for later).
+    bool fullscreen = false;
+    // Gamepads beside the keyboard (off only to measure what they cost).
+    bool gamepads = true;
 };
 
 // Thrown when no window can be opened (no display, for instance).
@@ -62,8 +70,18 @@ public:
     // The whole-pixel factor the window was made with.
     int scale() const { return scale_; }
 
+    // Between the window and fullscreen: the frame at the largest whole
+    // factor that fits the display, centred on black, the pointer hidden.
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+
+    // The gamepads, or none when SDL has no controller support here.
+    const SdlPads* pads() const { return pads_.get(); }
+
 private:
     void dispatch(const SDL_Event& event);
+    bool switchesFullscreen(const SDL_Event& event);
+    WindowEvents& game();
     void repaint();
     void copyToSurface(const Image& frame, SDL_Surface* screen);
     void waitOnDisplayUntil(std::chrono::steady_clock::time_point edge);
@@ -76,6 +94,15 @@ private:
     SDL_Surface* shownSurface_ = nullptr;  // the window surface the last frame went to
     Image shownFrame_;                     // and that frame
     int scale_ = 1;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    // Where and how large the frame is drawn on the window surface.
+    int drawScale_ = 1, drawX_ = 0, drawY_ = 0;
+    bool fullscreen_ = false;
+    bool wantsFullscreen_ = false;
+    bool blackPending_ = false;  // a fresh fullscreen surface is cleared first
+    int windowedX_ = 0, windowedY_ = 0;
+    PlayerKeys keys_;
+    std::unique_ptr<SdlPads> pads_;
     int displayFd_ = -1;  // the X connection, when there is one
     // The tick counter reads whole milliseconds since this moment, so its
     // edges are known to the nanosecond.

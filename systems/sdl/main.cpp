@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "game/Game.h"
 #include "platform/ExecutableDir.h"
@@ -11,9 +12,14 @@
 #include "systems/sdl/SdlPlatform.h"
 #include "systems/sdl/TtfTextPainter.h"
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        platform::SdlPlatform window(gfx::form1Window());
+        platform::WindowSpec look = gfx::form1Window();
+        // The only argument the game knows; any other is left alone, as before.
+        for (int i = 1; i < argc; ++i) {
+            if (std::string_view(argv[i]) == "--fullscreen") look.fullscreen = true;
+        }
+        platform::SdlPlatform window(look);
         const auto text = gfx::openGameTextPainter();
         gfx::Playfield PIC(gfx::fieldPicture(), *text);
         gfx::Sheet CHRr(gfx::sheetPicture());

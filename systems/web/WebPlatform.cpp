@@ -81,6 +81,17 @@ EM_JS(void, petari_yield, (), {
 
 constexpr int kKeyTextSize = 32;
 
+// Stands in for the game before it has taken the window's events.
+platform::WindowEvents& nobody() {
+    struct NoEvents final : platform::WindowEvents {
+        void Form_KeyDown(std::int16_t, std::int16_t) override {}
+        void Form_KeyUp(std::int16_t, std::int16_t) override {}
+        void Form_Unload(std::int16_t&) override {}
+    };
+    static NoEvents none;
+    return none;
+}
+
 }  // namespace
 
 namespace platform {
@@ -128,6 +139,11 @@ void WebPlatform::pumpEvents() {
         pageTurnTick_ = lastTick_;
         petari_yield();
     }
+    // The pads likewise, once the counter has moved on since their last read.
+    if (look_.gamepads && lastTick_ != padTick_) {
+        padTick_ = lastTick_;
+        pads_.read(handlers_ ? *handlers_ : nobody(), keys_);
+    }
     char code[kKeyTextSize];
     char key[kKeyTextSize];
     char mapKey[kKeyTextSize];
@@ -140,9 +156,9 @@ void WebPlatform::pumpEvents() {
         if (!handlers_) continue;
         const auto shift = static_cast<std::int16_t>(numbers[0]);
         if (kind == 1) {
-            handlers_->Form_KeyDown(keyCode, shift);
+            keys_.keyDown(*handlers_, keyCode, shift);
         } else {
-            handlers_->Form_KeyUp(keyCode, shift);
+            keys_.keyUp(*handlers_, keyCode, shift);
         }
     }
 }

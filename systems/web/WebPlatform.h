@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/PlayerKeys.h"
 #include "platform/UnitRandom.h"
 #include "systems/web/WebKeyMap.h"
+#include "systems/web/WebPads.h"
 
 namespace platform {
 
@@ -19,6 +21,8 @@ struct WebWindowSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     std::string canvasId = "screen";
+    // Gamepads beside the keyboard (off only to measure what they cost).
+    bool gamepads = true;
 };
 
 class WebPlatform final : public Platform {
@@ -47,6 +51,9 @@ private:
     // turn: the pump yields when the counter has moved on since then.
     std::int64_t lastTick_ = 0;
     std::int64_t pageTurnTick_ = 0;
+    std::int64_t padTick_ = 0;  // the tick at which the pads were last read
+    PlayerKeys keys_;
+    WebPads pads_;
 };
 
 }  // namespace platform

@@ -20,7 +20,7 @@ void DibFrame::take(const Image& frame, int rows) {
     }
 }
 
-void DibFrame::paint(HDC dc, int scale) const {
+void DibFrame::paint(HDC dc, int scale, int x, int y) const {
     if (bits_.empty()) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -30,11 +30,11 @@ void DibFrame::paint(HDC dc, int scale) const {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     if (scale <= 1) {
-        SetDIBitsToDevice(dc, 0, 0, width_, height_, 0, 0, 0, height_, bits_.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, x, y, width_, height_, 0, 0, 0, height_, bits_.data(), &info, DIB_RGB_COLORS);
         return;
     }
     const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, width_ * scale, height_ * scale, 0, 0, width_, height_, bits_.data(), &info,
+    StretchDIBits(dc, x, y, width_ * scale, height_ * scale, 0, 0, width_, height_, bits_.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
     SetStretchBltMode(dc, oldMode);
 }

@@ -19,10 +19,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Draws the frame at the top-left of the device context, each pixel as a
-    // scale x scale block: SetDIBitsToDevice at scale 1, otherwise a whole-number
-    // StretchDIBits that drops no pixel and blends none.
-    void paint(HDC dc, int scale) const;
+    // Draws the frame with its top-left corner at (x, y) of the device
+    // context, each pixel as a scale x scale block: SetDIBitsToDevice at
+    // scale 1, otherwise a whole-number StretchDIBits that drops no pixel
+    // and blends none.
+    void paint(HDC dc, int scale, int x = 0, int y = 0) const;
 
 private:
     int width_ = 0;

@@ -41,10 +41,18 @@ void registerWindowClass(HINSTANCE instance, int iconResource, WNDPROC procedure
     if (!RegisterClassExW(&wc)) throw NoWindow("cannot register the window class");
 }
 
+// Stands in for the game before it has taken the window's events.
+struct NoEvents final : WindowEvents {
+    void Form_KeyDown(std::int16_t, std::int16_t) override {}
+    void Form_KeyUp(std::int16_t, std::int16_t) override {}
+    void Form_Unload(std::int16_t&) override {}
+};
+
 }  // namespace
 
 WinPlatform::WinPlatform(const WinWindowSpec& look)
-    : clientWidth_(look.clientWidth), clientHeight_(look.clientHeight) {
+    : clientWidth_(look.clientWidth), clientHeight_(look.clientHeight), wantsFullscreen_(look.fullscreen) {
+    if (look.gamepads) pads_ = XInputPads(loadXInputGetState());
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerWindowClass(instance, look.iconResource, &WinPlatform::windowProc);
     // Created at the standard size, then fitted to the density of the monitor
@@ -69,6 +77,7 @@ WinPlatform::~WinPlatform() {
 
 void WinPlatform::fitTo(unsigned dpi, const POINT* at) {
     scale_ = dpiScale(dpi);
+    if (!fullscreen_) drawScale_ = scale_;
     const int wantWidth = clientWidth_ * scale_, wantHeight = clientHeight_ * scale_;
     SIZE outer = scaledOuterSize(clientWidth_, clientHeight_, Style, 0, dpi);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
@@ -103,12 +112,41 @@ void WinPlatform::showWindow() {
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
+    if (wantsFullscreen_) setFullscreen(true);
+}
+
+void WinPlatform::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+        const RECT& screen = monitor.rcMonitor;
+        const int width = screen.right - screen.left, height = screen.bottom - screen.top;
+        GetWindowRect(window_, &windowed_);
+        fullscreen_ = true;
+        drawScale_ = std::max(1, std::min(width / clientWidth_, height / clientHeight_));
+        drawX_ = (width - clientWidth_ * drawScale_) / 2;
+        drawY_ = (height - clientHeight_ * drawScale_) / 2;
+        SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(window_, HWND_TOP, screen.left, screen.top, width, height,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+        fullscreen_ = false;
+        drawScale_ = scale_;
+        drawX_ = drawY_ = 0;
+        SetWindowLongPtrW(window_, GWL_STYLE, Style | WS_VISIBLE);
+        SetWindowPos(window_, nullptr, windowed_.left, windowed_.top, windowed_.right - windowed_.left,
+                     windowed_.bottom - windowed_.top, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    }
+    // The frame again at its new place, at once, with the black around it.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void WinPlatform::present(const Image& frame) {
     frame_.take(frame, clientHeight_);
     if (HDC dc = GetDC(window_)) {
-        frame_.paint(dc, scale_);
+        frame_.paint(dc, drawScale_, drawX_, drawY_);
         ReleaseDC(window_, dc);
     }
 }
@@ -116,11 +154,25 @@ void WinPlatform::present(const Image& frame) {
 void WinPlatform::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
-    if (dc) frame_.paint(dc, scale_);
+    if (dc && fullscreen_) {
+        // Black around the frame: the four bands the frame leaves.
+        RECT client;
+        GetClientRect(window_, &client);
+        const int right = drawX_ + frame_.width() * drawScale_, bottom = drawY_ + frame_.height() * drawScale_;
+        const RECT bands[] = {{0, 0, client.right, drawY_},
+                              {0, bottom, client.right, client.bottom},
+                              {0, drawY_, drawX_, bottom},
+                              {right, drawY_, client.right, bottom}};
+        const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        for (const RECT& band : bands) FillRect(dc, &band, black);
+        if (frame_.empty()) FillRect(dc, &client, black);
+    }
+    if (dc) frame_.paint(dc, drawScale_, drawX_, drawY_);
     EndPaint(window_, &ps);
 }
 
 void WinPlatform::pumpEvents() {
+    pads_.poll(clock_.milliseconds(), game(), keys_);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -155,6 +207,33 @@ double WinPlatform::random() { return random_.next(); }
 
 void WinPlatform::exitProcess() { ExitProcess(0); }
 
+WindowEvents& WinPlatform::game() {
+    static NoEvents nobody;
+    return handlers_ ? *handlers_ : nobody;
+}
+
+// F11 and Alt+Enter switch between the window and fullscreen; they are never
+// the game's keys, their releases and Alt+Enter's character included.
+bool WinPlatform::switchesFullscreen(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool withAlt = (lParam & (1 << 29)) != 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            if (wParam != VK_F11 && !(wParam == VK_RETURN && withAlt)) return false;
+            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+            const bool repeat = (lParam & (1 << 30)) != 0;
+            if (down && !repeat) setFullscreen(!fullscreen_);
+            return true;
+        }
+        case WM_SYSCHAR:  // Alt+Enter's character would only beep
+            return wParam == '\r';
+        default:
+            return false;
+    }
+}
+
 void WinPlatform::closeRequested() {
     if (!handlers_) return;
     std::int16_t cancel = 0;
@@ -173,6 +252,7 @@ LRESULT CALLBACK WinPlatform::windowProc(HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (switchesFullscreen(message, wParam, lParam)) return 0;
     switch (message) {
         // The virtual-key code names the key itself, so it is the game's key
         // code: 'P' and 'Q' whatever Shift and Caps Lock do.
@@ -184,9 +264,9 @@ LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (handlers_) {
                 const auto code = static_cast<std::int16_t>(wParam);
                 if (down) {
-                    handlers_->Form_KeyDown(code, shiftState());
+                    keys_.keyDown(*handlers_, code, shiftState());
                 } else {
-                    handlers_->Form_KeyUp(code, shiftState());
+                    keys_.keyUp(*handlers_, code, shiftState());
                 }
             }
             // Alt+F4 and Alt+Space still work.
@@ -207,6 +287,12 @@ LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
             paint();
             return 0;
+        case WM_SETCURSOR:
+            if (fullscreen_ && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(nullptr);  // no pointer over the fullscreen game
+                return TRUE;
+            }
+            break;
         case WM_ERASEBKGND:
             if (!frame_.empty()) return 1;  // the frame covers it all
             break;
@@ -225,6 +311,7 @@ LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             if (askedForDpi_ == dpi) {
                 scale_ = dpiScale(dpi);
+                if (!fullscreen_) drawScale_ = scale_;
                 SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                              suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             } else {

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/PlayerKeys.h"
 #include "platform/SleepMargin.h"
 #include "platform/UnitRandom.h"
 #include "systems/win32/DibFrame.h"
 #include "systems/win32/QpcClock.h"
+#include "systems/win32/XInputPads.h"
 
 namespace platform {
 
@@ -22,6 +24,10 @@ struct WinWindowSpec {
     int clientWidth = 0;   // at 96 dots per inch; larger displays enlarge it
     int clientHeight = 0;
     int iconResource = 0;  // in the program file; 0 for the system's default icon
+    // Shown fullscreen from the start (the window's place is kept for later).
+    bool fullscreen = false;
+    // Gamepads through XInput beside the keyboard.
+    bool gamepads = true;
 };
 
 // Thrown when the window cannot be created.
@@ -55,11 +61,22 @@ public:
     // Screen pixels per playfield pixel (1 at 96 dots per inch).
     int scale() const { return scale_; }
 
+    // Between the window and fullscreen: a borderless window covering its
+    // monitor, the frame at the largest whole factor that fits, centred on
+    // black, the pointer hidden over it.
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+
+    // Reads the pads through this function instead of XInput's (a stand-in).
+    void setPadReader(XInputGetStateFn getState) { pads_ = XInputPads(getState); }
+
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void closeRequested();
     void paint();
+    bool switchesFullscreen(UINT message, WPARAM wParam, LPARAM lParam);
+    WindowEvents& game();
     // Sizes the window for its client area at this density, keeping its
     // top-left corner where `at` says (or where it is).
     void fitTo(unsigned dpi, const POINT* at);
@@ -70,6 +87,12 @@ private:
     int clientHeight_;
     int scale_ = 1;
     unsigned askedForDpi_ = 0;  // the density the system last asked the size for
+    bool fullscreen_ = false;
+    bool wantsFullscreen_ = false;
+    int drawScale_ = 1, drawX_ = 0, drawY_ = 0;  // where the frame is drawn
+    RECT windowed_{};                           // the window's place before fullscreen
+    PlayerKeys keys_;
+    XInputPads pads_{nullptr};
     DibFrame frame_;
     QpcClock clock_;
     SleepMargin sleepMargin_;

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "game/Game.h"
 #include "platform/ExecutableDir.h"
@@ -26,9 +27,14 @@ void tellStartFailure(const std::string& why) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        platform::WinPlatform window(gfx::form1Window());
+        platform::WinWindowSpec look = gfx::form1Window();
+        // The only argument the game knows; any other is left alone, as before.
+        for (int i = 1; i < argc; ++i) {
+            if (std::string_view(argv[i]) == "--fullscreen") look.fullscreen = true;
+        }
+        platform::WinPlatform window(look);
         gfx::GdiTextPainter text(gfx::firstInstalledJapaneseFace());
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
