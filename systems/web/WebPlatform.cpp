@@ -32,14 +32,19 @@ EM_JS(void, petari_present, (const void* rgba, int width, int height), {
 EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
-EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize, int* shift), {
+// `touch` is the half of the screen for a touch (1 or 2), 0 for a key.
+EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize, int* shift, int* touch), {
   var petari = Module.petari;
   var event = petari.keys.shift();
   if (!event) return 0;
-  if (petari.keyLog) petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now()});
+  if (petari.keyLog) {
+    petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now(), touch: event.touch || 0,
+                        down: event.down});
+  }
   stringToUTF8(event.code, code, codeSize);
   stringToUTF8(event.key, key, keySize);
   HEAP32[shift >> 2] = event.shift;
+  HEAP32[touch >> 2] = event.touch || 0;
   return event.down ? 1 : 2;
 });
 
@@ -143,9 +148,14 @@ void WebPlatform::pumpEvents() {
     char key[kKeyTextSize];
     for (;;) {
         int shift = 0;
-        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize, &shift);
+        int touch = 0;
+        const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize, &shift, &touch);
         if (kind == 0) return;
         if (!handlers_) continue;
+        if (touch != 0) {
+            keys_.touchHeld(*handlers_, touch, kind == 1);
+            continue;
+        }
         const std::int16_t keyCode = gameKeyCode(code, key);
         if (kind == 1) {
             keys_.keyDown(*handlers_, keyCode, static_cast<std::int16_t>(shift));

@@ -6,7 +6,7 @@ var petari = Module['petari'] = {
   keys: [],        // {down, code, key, shift, timeStamp}, oldest first
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
-  keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt}
+  keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt, touch, down}
   onPresent: null, // when set, called after each new frame reaches the canvas
   canvas: null,
   context: null,

@@ -85,13 +85,17 @@ function pageWatcher() {
   };
 }
 
-// Chromium with a page of the given size and device pixel ratio.
-async function openBrowser({width = 800, height = 600, deviceScaleFactor = 1} = {}) {
+// Chromium with a page of the given size and device pixel ratio (and touch,
+// as puppeteer's viewports have it).
+async function openBrowser(viewport = {}) {
+  const defaultViewport = {width: 800, height: 600, deviceScaleFactor: 1, ...viewport};
   if (!fs.existsSync(CHROMIUM)) fail(`no browser at ${CHROMIUM} (apt-get install chromium)`);
-  const args = ['--autoplay-policy=user-gesture-required', '--disable-gpu'];
+  // Sound waits for the player's first gesture, as in a browser as shipped
+  // (user-gesture-required holds back media elements only, not Web Audio).
+  const args = ['--autoplay-policy=document-user-activation-required', '--disable-gpu'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args,
-                                          defaultViewport: {width, height, deviceScaleFactor},
+                                          defaultViewport,
                                           protocolTimeout: 120000});
   process.on('exit', () => {
     const child = browser.process();
