@@ -27,13 +27,19 @@ function startServer(folder, hide = []) {
   for (const name of hide) args.push('--hide', name);
   const server = spawn(process.execPath, args, {stdio: ['ignore', 'pipe', 'inherit']});
   const stop = () => {
-    if (server.exitCode === null) process.kill(server.pid, 'SIGTERM');
+    if (server.exitCode === null && server.signalCode === null) process.kill(server.pid, 'SIGTERM');
   };
   process.on('exit', stop);
+  // The network gone at once: the server killed, its open connections with it.
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  const kill = () => {
+    if (server.exitCode === null && server.signalCode === null) process.kill(server.pid, 'SIGKILL');
+    return ended;
+  };
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
-    readline.createInterface({input: server.stdout}).once('line', (url) => resolve({url, stop}));
+    readline.createInterface({input: server.stdout}).once('line', (url) => resolve({url, stop, kill}));
   });
 }
 

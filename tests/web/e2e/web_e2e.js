@@ -285,6 +285,53 @@ const cases = {
 };
 cases.tuneMissing.options = {hide: ['data1.mp3']};
 
+// Installable and offline: the manifest names our icons, fullscreen and
+// sideways; the first visit keeps the page's files in a cache named by the
+// version; a new version's worker replaces that cache with its own; and with
+// the server gone, a second visit draws the title and plays a match.
+cases.offline = async (page, browser, server) => {
+  await titleShown(page);
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return link ? (await fetch(link.href)).json() : null;
+  });
+  if (!manifest || manifest.display !== 'fullscreen' || manifest.orientation !== 'landscape' ||
+      manifest.icons.map((i) => i.sizes).join() !== '192x192,512x512') {
+    fail(`the manifest is ${JSON.stringify(manifest)}`);
+  }
+  for (const icon of manifest.icons) {
+    const size = await page.evaluate(async (src) => {
+      const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+      return `${bitmap.width}x${bitmap.height}`;
+    }, icon.src);
+    if (size !== icon.sizes) fail(`${icon.src} is ${size}`);
+  }
+  const cacheOf = async (want) => {
+    const handle = await waitInPage(page, async (name) => {
+      const names = await caches.keys();
+      if (!navigator.serviceWorker.controller || (name ? names.join() !== name : names.length !== 1)) return null;
+      const files = await (await caches.open(names[0])).keys();
+      return files.length === 4 ? names[0] : null;
+    }, 20000, `the page's four files kept${want ? ` in ${want} alone` : ''}`, want);
+    return handle.jsonValue();
+  };
+  const first = await cacheOf();
+  const version = fs.readFileSync(`${server.folder}/service-worker.js`, 'utf8');
+  if (!version.includes(`'${first}'`)) fail(`the cache ${first} is not named in the worker`);
+
+  fs.writeFileSync(`${server.folder}/service-worker.js`, version.replace(`'${first}'`, `'${first}-next'`));
+  await page.reload({waitUntil: 'load'});
+  await cacheOf(`${first}-next`);
+
+  await server.kill();
+  await page.reload({waitUntil: 'load'});
+  await titleShown(page);
+  await pressKey(page, 'p', 'KeyP');
+  await waitInPage(page, () => window.__frames.filter((f) => f.kind === 'round').length > 2, 5000,
+                   'a match with the server gone');
+};
+cases.offline.options = {copy: true};
+
 // On a phone: the page neither scrolls nor zooms whatever the fingers do,
 // and the canvas is whole-pixel in both orientations: upright at the top with
 // the players' halves marked below it, sideways as large as the height
@@ -442,7 +489,16 @@ for (const ratio of [1, 1.25, 2]) {
   const run = cases[caseName];
   if (!run) fail(`no case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
   const options = run.options || {};
-  const server = await startServer(buildDir, options.hide || []);
+  // A case that changes the page's files gets a copy of them.
+  const folder = options.copy ? fs.mkdtempSync(`${require('os').tmpdir()}/petaricons-web-`) : buildDir;
+  if (options.copy) {
+    for (const name of fs.readdirSync(buildDir)) {
+      if (fs.statSync(`${buildDir}/${name}`).isFile()) fs.copyFileSync(`${buildDir}/${name}`, `${folder}/${name}`);
+    }
+    process.on('exit', () => fs.rmSync(folder, {recursive: true, force: true}));
+  }
+  const server = await startServer(folder, options.hide || []);
+  server.folder = folder;
   const browser = await openBrowser(options.viewport);
   try {
     const page = await openGame(browser, server.url);
