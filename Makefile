@@ -106,10 +106,11 @@ package-win: build-win
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
 # The game in a browser: WebAssembly built with Emscripten into build-web/
-# (index.html, petaricons.js, petaricons.wasm and the tune).
+# (index.html, petaricons.js, petaricons.wasm, the tune, and what installs the
+# page and keeps it offline).
 web: deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons petari_service_worker
 
 # Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
 WEB_PORT ?= 8080
