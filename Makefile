@@ -133,7 +133,7 @@ test-web: build web web-e2e-deps
 
 # The page's figures in Chromium beside the desktop's from the same run.
 bench-web: build web web-e2e-deps
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench sound_probe
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
