@@ -408,6 +408,7 @@ cases.touchTitle = async (page) => {
   await tapAt(page, button[0], button[1]);
   await sleep(400);
   if ((await frames(page)).length !== count) fail('a tap on the fullscreen button moved the cursor');
+  if (!await peek(page, 'document.fullscreenElement === document.documentElement')) fail('the button did not go fullscreen');
   await tapAt(page, 300, 700);
   await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after a tap on the right');
 };
@@ -432,11 +433,14 @@ cases.touchDuel = async (page) => {
   if (who !== 'player 2') fail(`a second finger on the right half: ${who} struck`);
   await touches(page, 'touchEnd', [[1, 700, 200]]);  // the slid finger lifts first
   await touches(page, 'touchEnd', []);
+  // A touch the browser cancels lets go of its half too.
+  await touches(page, 'touchStart', [[3, 100, 200]]);
+  await touches(page, 'touchCancel', []);
   await sleep(300);
   const log = (await page.evaluate(() => window.Module.petari.keyLog)).filter((k) => k.touch);
   const seen = log.map((k) => `${k.touch}${k.down ? 'v' : '^'}`).join(' ');
-  // The title's two taps come first.
-  if (seen !== '2v 2^ 1v 2v 1^ 2^') fail(`the halves went ${seen}`);
+  // The title's tap comes first.
+  if (seen !== '2v 2^ 1v 2v 1^ 2^ 1v 1^') fail(`the halves went ${seen}`);
 };
 cases.touchDuel.options = {viewport: phones[3]};
 
