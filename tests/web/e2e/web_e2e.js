@@ -69,16 +69,6 @@ async function duelWindow(page) {
   return handle.jsonValue();
 }
 
-// Who struck in the duel window whose frames began at `count`, by the lives
-// on the first round frame after the judgement.
-async function strikeAfter(page, count) {
-  const next = await framesAfter(page, count, 3000, 'the end of the duel window');
-  await sleep(400);
-  const list = await frames(page);
-  const later = list.slice(count).find((f) => f.kind === 'round' && f.time > next[0].time + 5);
-  return later ? strikeBetween(list[count - 1], later) : 'unknown';
-}
-
 // Touches through the DevTools protocol, as a touch screen reports them,
 // [id, x, y] in CSS pixels: touchStart and touchMove list the fingers down
 // after the change (new ones press, others move), touchEnd the fingers that
@@ -188,6 +178,9 @@ const cases = {
     await titleShown(page);
     await pressKey(page, 'p', 'KeyP');
     await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after P');
+    // The tune starts once its recording is decoded, which a busy machine slows.
+    await page.waitForFunction(() => (window.petariAudioLog || []).some((e) => e.kind === 'tune'),
+                               {timeout: 5000, polling: 50}).catch(() => {});
     const log = await page.evaluate(() => window.petariAudioLog || null);
     if (!log) fail('the page keeps no audio log');
     if (!log.some((e) => e.kind === 'effect' && /koe/i.test(e.name))) fail(`no confirm shout: ${JSON.stringify(log)}`);
@@ -422,14 +415,26 @@ cases.touchDuel = async (page) => {
   await titleShown(page);
   await tapAt(page, 700, 200);  // the two-player match, on the cursor's first line
   await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'the first round');
-  let count = await duelWindow(page);
+  // Only the fingers strike in this match, and a half pressed between duel
+  // windows strikes in the next one's first pass: the first change of the
+  // lives after a finger comes down is that finger's strike.
+  const nextStrike = async () => {
+    const list = await frames(page);
+    const before = list.filter((f) => f.kind === 'round').pop();
+    const handle = await waitInPage(page, (from, left, right) => {
+      const f = window.__frames.slice(from).find((g) => g.kind === 'round' && (g.left !== left || g.right !== right));
+      return f ? {left: f.left, right: f.right} : null;
+    }, 5000, 'a strike', list.length, before.left, before.right);
+    return strikeBetween(before, await handle.jsonValue());
+  };
+  await duelWindow(page);
   await touches(page, 'touchStart', [[1, 100, 200]]);
-  let who = await strikeAfter(page, count);
+  let who = await nextStrike();
   if (who !== 'player 1') fail(`a finger on the left half: ${who} struck`);
   for (let x = 200; x <= 700; x += 100) await touches(page, 'touchMove', [[1, x, 200]]);
-  count = await duelWindow(page);
+  await duelWindow(page);
   await touches(page, 'touchStart', [[1, 700, 200], [2, 750, 250]]);
-  who = await strikeAfter(page, count);
+  who = await nextStrike();
   if (who !== 'player 2') fail(`a second finger on the right half: ${who} struck`);
   await touches(page, 'touchEnd', [[1, 700, 200]]);  // the slid finger lifts first
   await touches(page, 'touchEnd', []);
