@@ -106,10 +106,11 @@ package-win: build-win
 	tools/check-windows-zip.sh dist/petaricons-$$(sed -n 's/^project(petaricons VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 
 # The game in a browser: WebAssembly built with Emscripten into build-web/
-# (index.html, petaricons.js, petaricons.wasm and the tune).
+# (index.html, petaricons.js, petaricons.wasm, the tune, and what installs the
+# page and keeps it offline).
 web: deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target petaricons petari_service_worker
 
 # Serves the page on 127.0.0.1 until Ctrl+C; WEB_PORT picks the port.
 WEB_PORT ?= 8080
@@ -132,7 +133,7 @@ test-web: build web web-e2e-deps
 
 # The page's figures in Chromium beside the desktop's from the same run.
 bench-web: build web web-e2e-deps
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench sound_probe
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.

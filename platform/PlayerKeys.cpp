@@ -22,9 +22,16 @@ void PlayerKeys::keyDown(WindowEvents& game, std::int16_t keyCode, std::int16_t 
 void PlayerKeys::keyUp(WindowEvents& game, std::int16_t keyCode, std::int16_t shift) {
     if (const int key = keyOf(keyCode); key >= 0) {
         holders_[key] &= ~kKeyboard;
-        if (holders_[key] != 0) return;  // a pad still holds it
+        if (holders_[key] != 0) return;  // a pad or a touch still holds it
     }
     game.Form_KeyUp(keyCode, shift);
+}
+
+void PlayerKeys::touchHeld(WindowEvents& game, int player, bool held) {
+    if (player != 1 && player != 2) return;
+    const Key key = player == 1 ? kQ : kP;
+    if (held) press(game, key, kTouch);
+    else if (holders_[key] & kTouch) release(game, key, kTouch);
 }
 
 void PlayerKeys::padAdded(std::int64_t pad) {
@@ -36,7 +43,7 @@ void PlayerKeys::padAdded(std::int64_t pad) {
             break;
         }
     }
-    unsigned bit = kKeyboard << 1;
+    unsigned bit = kTouch << 1;
     while (std::any_of(pads_.begin(), pads_.end(), [bit](const Pad& p) { return p.bit == bit; })) bit <<= 1;
     pads_.push_back({pad, player, bit, {}});
 }

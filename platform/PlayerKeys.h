@@ -1,6 +1,6 @@
 #pragma once
-// The two players' keys, Q and P, as the keyboard and up to two gamepads hold
-// them. A key counts as held while any of its sources holds it: the game sees
+// The two players' keys, Q and P, as the keyboard, a touch screen's two
+// halves and up to two gamepads hold them. A key counts as held while any of its sources holds it: the game sees
 // a key-down when a source presses it and a key-up only when the last source
 // lets go. Every system feeds its keyboard and its pads through this one
 // class, so the rule is the same on all of them.
@@ -31,6 +31,11 @@ public:
     void keyDown(WindowEvents& game, std::int16_t keyCode, std::int16_t shift);
     void keyUp(WindowEvents& game, std::int16_t keyCode, std::int16_t shift);
 
+    // A touch screen's half, player 1's or player 2's, is held (by one
+    // finger or more) or let go. Unlike a held button it does not press
+    // again: one touch is one press, as one tap of a key is.
+    void touchHeld(WindowEvents& game, int player, bool held);
+
     // A pad, named by the system's own id for it, has arrived or gone.
     void padAdded(std::int64_t pad);
     void padRemoved(WindowEvents& game, std::int64_t pad);
@@ -45,8 +50,10 @@ public:
     bool hasPads() const { return !pads_.empty(); }
 
 private:
-    // Sources of a key as bits: the keyboard, then one bit per pad.
+    // Sources of a key as bits: the keyboard, the touch screen, then one bit
+    // per pad.
     static constexpr unsigned kKeyboard = 1;
+    static constexpr unsigned kTouch = 2;
     enum Key { kQ, kP };
 
     struct Pad {

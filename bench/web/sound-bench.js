@@ -28,23 +28,28 @@ function quantile(sorted, q) { return sorted[Math.min(sorted.length - 1, Math.fl
       await page.keyboard.press('KeyQ');
       await new Promise(r => setTimeout(r, 50));
     }
-    const result = await page.evaluate(() => ({handled: window.keyHandled, floor: window.floor, unlock: window.unlockTimes, log: window.petariAudioLog,
+    const result = await page.evaluate(() => ({handled: window.keyHandled, stamps: window.keyStamps, floor: window.floor,
+                                                unlock: window.unlockTimes, log: window.petariAudioLog,
                                                 latency: window.petariAudioLatency(),
                                                 state: Module.petariAudioState}));
-    const effects = result.log.filter(e => e.kind === 'effect');
+    const shout = result.log.find(e => e.kind === 'effect' && e.name === 'koe.WAV');
+    const effects = result.log.filter(e => e.kind === 'effect' && e.name === 'don.WAV');
     const tunes = result.log.filter(e => e.kind === 'tune');
     const delays = effects.map((e, i) => e.time - result.handled[i + 1]).sort((a, b) => a - b);
+    const firstShout = shout ? shout.time - result.stamps[0] : Infinity;
+    console.log(`${firstShout <= 5 ? '  ' : '! '}the first P's shout started after its key event: ` +
+                `${shout ? firstShout.toFixed(3) + ' ms' : 'never'} (goal <= 5; the sound made when the page loaded)`);
     console.log(`strike sound started after its key handler began: median ${quantile(delays, 0.5).toFixed(3)} ms, ` +
                 `p99 ${quantile(delays, 0.99).toFixed(3)} ms, worst ${delays[delays.length - 1].toFixed(3)} ms ` +
                 `(${delays.length} of ${presses} presses)`);
     const floor = result.floor.slice(1).sort((a, b) => a - b);
     console.log(`floor (an empty call into the program from the handler): median ${quantile(floor, 0.5).toFixed(3)} ms, ` +
                 `worst ${floor[floor.length - 1].toFixed(3)} ms`);
-    console.log(`the first key's unlock (the AudioContext made): ${result.unlock[0].toFixed(3)} ms; ` +
+    console.log(`the first key's unlock (the AudioContext resumed): ${result.unlock[0].toFixed(3)} ms; ` +
                 `later keys' (resumed if need be): median ${quantile(result.unlock.slice(1).sort((a, b) => a - b), 0.5).toFixed(3)} ms`);
     console.log(`tune started: ${tunes.length ? (tunes[0].time - result.handled[0]).toFixed(3) + ' ms after its key' : 'no'}`);
     console.log(`audio latency (baseLatency + outputLatency): ${(result.latency * 1000).toFixed(1)} ms`);
-    status = effects.length === presses && tunes.length === 1 ? 0 : 1;
+    status = effects.length === presses && tunes.length === 1 && shout ? 0 : 1;
   } finally {
     await browser.close();
     server.stop();

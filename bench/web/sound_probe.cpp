@@ -19,6 +19,9 @@ extern "C" {
 // A strike's sound, as the judgement starts it.
 EMSCRIPTEN_KEEPALIVE void probe_strike() { sound::PlayWav(probe->effects(), exeDir, "don.WAV"); }
 
+// The confirm shout, as the title menu starts it on P.
+EMSCRIPTEN_KEEPALIVE void probe_confirm() { sound::PlayWav(probe->effects(), exeDir, "koe.WAV"); }
+
 // Nothing: the floor the strike's delay is measured against.
 EMSCRIPTEN_KEEPALIVE void probe_nothing() {}
 

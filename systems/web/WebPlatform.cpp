@@ -33,18 +33,23 @@ EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
 // Its texts go into buffers of `textSize` bytes: code, key and what the
-// layout map names the key; `numbers` gets the modifier state and whether
-// the map names Latin letters (-1 without a map).
+// layout map names the key; `numbers` gets the modifier state, whether the
+// map names Latin letters (-1 without a map) and, for a touch, the half of
+// the screen it began on (1 or 2; 0 for a key).
 EM_JS(int, petari_take_key, (char* code, char* key, char* mapKey, int textSize, int* numbers), {
   var petari = Module.petari;
   var event = petari.keys.shift();
   if (!event) return 0;
-  if (petari.keyLog) petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now()});
+  if (petari.keyLog) {
+    petari.keyLog.push({timeStamp: event.timeStamp, seenAt: performance.now(), touch: event.touch || 0,
+                        down: event.down});
+  }
   stringToUTF8(event.code, code, textSize);
   stringToUTF8(event.key, key, textSize);
   stringToUTF8(event.mapKey === undefined ? "" : event.mapKey, mapKey, textSize);
   HEAP32[numbers >> 2] = event.shift;
   HEAP32[(numbers >> 2) + 1] = event.mapLatin === undefined ? -1 : event.mapLatin;
+  HEAP32[(numbers >> 2) + 2] = event.touch || 0;
   return event.down ? 1 : 2;
 });
 
@@ -148,9 +153,14 @@ void WebPlatform::pumpEvents() {
     char key[kKeyTextSize];
     char mapKey[kKeyTextSize];
     for (;;) {
-        int numbers[2] = {0, -1};  // the modifier state; whether the layout map is Latin
+        // The modifier state; whether the layout map is Latin; a touch's half.
+        int numbers[3] = {0, -1, 0};
         const int kind = petari_take_key(code, key, mapKey, kKeyTextSize, numbers);
         if (kind == 0) return;
+        if (numbers[2] != 0) {
+            if (handlers_) keys_.touchHeld(*handlers_, numbers[2], kind == 1);
+            continue;
+        }
         // Named even with no handlers, so the letter keys seen still tell the layout.
         const std::int16_t keyCode = keyNamer_.gameKeyCode({code, key, numbers[1], mapKey});
         if (!handlers_) continue;

@@ -1,6 +1,6 @@
 #pragma once
-// The browser platform: the page's canvas, the key queue its listeners fill,
-// a millisecond counter on performance.now(), a clock-seeded random source.
+// The browser platform: the page's canvas, the queue its key and touch listeners
+// fill, a millisecond counter on performance.now(), a clock-seeded random source.
 // The game's loop never returns to the page, so the waits and the pump's
 // rare yields suspend it (Asyncify) and let the page run in between.
 

@@ -7,7 +7,7 @@ var petari = Module['petari'] = {
   layoutMap: null, // the keyboard's layout map, where the browser gives one
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
-  keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt}
+  keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt, touch, down}
   onPresent: null, // when set, called after each new frame reaches the canvas
   canvas: null,
   context: null,

@@ -117,4 +117,31 @@ TEST_F(PlayerKeysTest, UnpluggingAPadLeavesAKeyTheKeyboardHolds) {
     EXPECT_EQ(game.take(), (Seen{"up Q"}));
 }
 
+// A touch is one more source of its half's key: the keyboard or a pad letting
+// go leaves the key held while the touch holds it, and the other way round.
+TEST_F(PlayerKeysTest, ATouchHoldsItsHalfsKeyBesideTheKeyboardAndThePads) {
+    keys.padAdded(1);
+    keys.touchHeld(game, 1, true);
+    keys.keyDown(game, platform::KEY_Q, 0);
+    keys.keyUp(game, platform::KEY_Q, 0);  // the touch still holds Q
+    keys.padButtons(game, 1, kStrike);
+    keys.touchHeld(game, 1, false);  // the pad still holds Q
+    keys.padButtons(game, 1, kNone);
+    EXPECT_EQ(game.take(), (Seen{"down Q", "down Q", "down Q", "up Q"}));
+    keys.touchHeld(game, 2, true);
+    keys.keyDown(game, platform::KEY_P, 0);
+    keys.keyUp(game, platform::KEY_P, 0);
+    keys.touchHeld(game, 2, false);
+    EXPECT_EQ(game.take(), (Seen{"down P", "down P", "up P"}));
+}
+
+TEST_F(PlayerKeysTest, ALetGoWithoutATouchAndAHalfOfNobodyDoNothing) {
+    keys.keyDown(game, platform::KEY_P, 0);
+    game.take();
+    keys.touchHeld(game, 2, false);  // the keyboard's P is not the touch's to let go
+    keys.touchHeld(game, 0, true);
+    keys.touchHeld(game, 3, true);
+    EXPECT_TRUE(game.take().empty());
+}
+
 }  // namespace

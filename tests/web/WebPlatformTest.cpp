@@ -1,7 +1,8 @@
 // The browser platform's event pump and waits in wasm under node, with the
-// page's own key queue (page-keys.js) filled as its listeners fill it. Keys
-// queued from a timer reach the game only when it lets the page run: while
-// it waits, and in a loop that never waits, through the pump's own yields.
+// page's own key queue (page-keys.js, page-touch.js) filled as its listeners
+// fill it. Keys queued from a timer reach the game only when it lets the page
+// run: while it waits, and in a loop that never waits, through the pump's
+// own yields.
 
 #include <emscripten.h>
 #include <gtest/gtest.h>
@@ -123,6 +124,38 @@ TEST_F(WebPlatformTest, AWaitEndsAtTheFirstKeyAndLeavesItQueued) {
     EXPECT_TRUE(events.log.empty());
     window.pumpEvents();
     EXPECT_EQ(events.log, (std::vector<std::string>{"down P"}));
+}
+
+// The touch screen's halves: a finger down at x on a 400-wide page, or
+// lifted, as the page's pointer listeners report it.
+void touch(const char* call) { emscripten_run_script((std::string("Module.petari.") + call).c_str()); }
+
+// Each touch keeps the half it began on; a half is one key, pressed by its
+// first touch and let go by its last, beside the keyboard's own Q.
+TEST_F(WebPlatformTest, TouchesHoldTheirHalfsKeyUntilTheLastOfThemLifts) {
+    touch("touchDown(1, 120, 400, 0)");
+    touch("touchDown(2, 399, 400, 0)");
+    touch("touchDown(3, 199, 400, 0)");  // a second finger on the left half
+    touch("touchDown(3, 300, 400, 0)");  // the same touch again: ignored
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q", "down P"}));
+    events.log.clear();
+    touch("touchUp(1, 0)");  // finger 3 still holds the left half
+    queueKey(true, "KeyQ", "q");
+    queueKey(false, "KeyQ", "q");  // nor does the keyboard's Q let it go
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q"}));
+    events.log.clear();
+    touch("touchUp(3, 0)");
+    touch("touchUp(3, 0)");   // lifted twice: once counts
+    touch("touchUp(42, 0)");  // never down
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"up Q"}));
+    events.log.clear();
+    touch("touchDown(4, 200, 400, 0)");  // the middle is the right half's
+    touch("touchUpAll(0)");              // the page hidden: everything lifts
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down P", "up P"}));
 }
 
 // The level 3 duel window: a loop of pumps and clock reads that never

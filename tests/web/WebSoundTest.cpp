@@ -24,7 +24,8 @@ struct WebSoundTest : ::testing::Test {
         emscripten_run_script(
             "standin.tuneMissing = false; standin.breakEffects = false; standin.tuneSeconds = 0.2;"
             "standin.started = []; standin.fetched = []; standin.consoleLines = []; petariAudioLog.length = 0;"
-            "PetariAudio.context = null; PetariAudio.effectSource = null;");  // as on a fresh page
+            "PetariAudio.context = null; PetariAudio.effectSource = null; PetariAudio.unlocked = false;"
+            "PetariAudio.waitingEffect = null; PetariAudio.prepare();");  // as on a fresh page
     }
     // A sound set up the way the page does it, its files loaded.
     void start(bool unlock = true) {
@@ -122,6 +123,19 @@ TEST_F(WebSoundTest, ATuneStartedBeforeTheFirstKeyIsHeardFromItsFirstKeyOn) {
     EXPECT_EQ(jsText("petariAudioLatency().toFixed(3)"), "0.025");
 }
 
+// The context is made as the page loads and waits, suspended, for the first
+// gesture, which only resumes it: making it there would delay the first shout.
+TEST_F(WebSoundTest, TheContextIsMadeAtLoadAndTheFirstGestureOnlyResumesIt) {
+    start(false);
+    EXPECT_EQ(jsText("petariAudioState()"), "suspended");
+    emscripten_run_script("globalThis.madeAtLoad = PetariAudio.context");
+    emscripten_run_script("petariAudioUnlock()");
+    EXPECT_EQ(jsText("petariAudioState()"), "running");
+    EXPECT_EQ(js("PetariAudio.context === globalThis.madeAtLoad ? 1 : 0"), 1);
+    sound->effects().play("http://127.0.0.1/game/koe.WAV");
+    EXPECT_EQ(js("standin.started.length"), 1);
+}
+
 TEST_F(WebSoundTest, AMissingTuneIsToldOnceAndNeverOpens) {
     emscripten_run_script("standin.tuneMissing = true");
     start();
@@ -132,11 +146,7 @@ TEST_F(WebSoundTest, AMissingTuneIsToldOnceAndNeverOpens) {
 }
 
 TEST_F(WebSoundTest, EffectsPlayOneAtATimeByTheirFileName) {
-    start(false);
-    sound->effects().play("http://127.0.0.1/game/koe.WAV");
-    EXPECT_EQ(js("standin.started.length"), 0) << "silent before the first key";
-
-    emscripten_run_script("petariAudioUnlock()");
+    start();
     sound->effects().play("http://127.0.0.1/game/koe.WAV");
     sound->effects().play("http://127.0.0.1/game/don.WAV");
     sound->effects().play("http://127.0.0.1/game/DON.wav");
@@ -145,6 +155,30 @@ TEST_F(WebSoundTest, EffectsPlayOneAtATimeByTheirFileName) {
     ASSERT_EQ(js("standin.started.length"), 2);
     EXPECT_EQ(js("standin.started[0].stopped"), 1) << "the strike cuts the shout";
     EXPECT_EQ(js("standin.started[1].stopped"), 0);
+}
+
+// A touch's press sets off the shout before its release lets sound start:
+// the release starts it from where it would stand by then, unless it would
+// already be over.
+TEST_F(WebSoundTest, AnEffectSetOffBeforeTheFirstGestureIsHeardFromIt) {
+    start(false);
+    sound->effects().play("http://127.0.0.1/game/koe.WAV");
+    emscripten_sleep(100);
+    EXPECT_EQ(js("standin.started.length"), 0) << "silent before the first gesture";
+    emscripten_run_script("petariAudioUnlock()");
+    ASSERT_EQ(js("standin.started.length"), 1);
+    EXPECT_GE(js("Math.round(standin.started[0].offset * 1000)"), 90);
+    EXPECT_LT(js("Math.round(standin.started[0].offset * 1000)"), 400);
+    emscripten_run_script("petariAudioUnlock()");  // a second gesture: nothing again
+    EXPECT_EQ(js("standin.started.length"), 1);
+}
+
+TEST_F(WebSoundTest, AnEffectOverBeforeTheFirstGestureStaysSilent) {
+    start(false);
+    sound->effects().play("http://127.0.0.1/game/don.WAV");
+    emscripten_sleep(450);  // past the stand-in effect's 0.4 s
+    emscripten_run_script("petariAudioUnlock()");
+    EXPECT_EQ(js("standin.started.length"), 0);
 }
 
 TEST_F(WebSoundTest, EffectsThatDoNotDecodeStaySilent) {

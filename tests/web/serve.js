@@ -20,6 +20,7 @@ const port = Number(positional[1] || 0);
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.mp3': 'audio/mpeg', '.ogg': 'audio/ogg', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const server = http.createServer((request, response) => {

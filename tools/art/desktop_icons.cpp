@@ -105,4 +105,10 @@ std::vector<DesktopIcon> make_desktop_icons() {
     };
 }
 
+std::vector<DesktopIcon> make_web_icons() {
+    // A phone's home screen: the program icon's pixels as 6 x 6 and 16 x 16 squares.
+    const Indexed icon = make_icon();
+    return {{192, enlarge(icon, 6)}, {512, enlarge(icon, 16)}};
+}
+
 }  // namespace art

@@ -3,13 +3,15 @@
 //   make_art <assets-dir> [--preview out.ppm]
 //
 // writes <assets-dir>/field.bmp, sheet.bmp and icon.ico, and the desktop's
-// icons as <assets-dir>/icons/petaricons-<size>.png.  With --preview it
+// and the web page's icons as <assets-dir>/icons/petaricons-<size>.png.  With --preview it
 // also writes a mock-up of two playfields with the fighters combined onto
 // them the way the game draws them (per-channel bitwise OR).
 #include <cstdio>
 #include <filesystem>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pictures.hpp"
 
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
         art::write_bmp4(dir + "/sheet.bmp", sheet, art::sheet_palette);
         art::write_ico4(dir + "/icon.ico", art::make_icon(), art::icon_palette);
         std::filesystem::create_directories(dir + "/icons");
-        for (const art::DesktopIcon& icon : art::make_desktop_icons())
+        std::vector<art::DesktopIcon> icons = art::make_desktop_icons();
+        for (art::DesktopIcon& icon : art::make_web_icons()) icons.push_back(std::move(icon));
+        for (const art::DesktopIcon& icon : icons)
             art::write_png4(dir + "/icons/petaricons-" + std::to_string(icon.size) + ".png", icon.picture,
                             art::icon_palette);
         if (!preview.empty()) art::write_preview(preview, field, sheet);

@@ -24,6 +24,8 @@ struct DesktopIcon {
     Indexed picture;
 };
 std::vector<DesktopIcon> make_desktop_icons();
+// The icons an installed web page asks for, at 192 and 512 pixels.
+std::vector<DesktopIcon> make_web_icons();
 // Each pixel repeated as a factor x factor square.
 Indexed enlarge(const Indexed& img, int factor);
 

@@ -1,9 +1,13 @@
 // The game's sound in the page, through Web Audio: the tune's recording and
 // the two effects, decoded once when the page loads (an OfflineAudioContext
 // decodes without waiting for the player), and played on an AudioContext
-// that only a key press may start. The page's keydown handler calls
-// window.petariAudioUnlock() first thing, so the P that confirms a match on
-// the title also starts the confirm shout.
+// made when the page loads. Browsers keep it suspended until a gesture of
+// the player's: a key press, or a touch's release (not its press). The
+// page's keydown and pointerup handlers call window.petariAudioUnlock()
+// first thing, which only resumes the context made long before (making one
+// there costs tens of milliseconds), so the P that confirms a match on the
+// title also starts the confirm shout at once. Nothing is played before
+// that first gesture.
 //
 // window.petariAudioLog lists every sound started: {kind: 'effect' or
 // 'tune', name, time (performance.now() when it was started)}.
@@ -12,6 +16,8 @@ var PetariAudioLibrary = {
   $PetariAudio__postset: 'PetariAudio.install();',
   $PetariAudio: {
     context: null,
+    unlocked: false,   // a gesture has asked the context to run
+    waitingEffect: null,  // {index, at}: set off before that gesture
     effectGain: null,
     effects: [],       // {name, buffer}, by the C++ side's index
     effectSource: null,
@@ -32,6 +38,28 @@ var PetariAudioLibrary = {
         var c = PetariAudio.context;
         return c ? (c.baseLatency || 0) + (c.outputLatency || 0) : null;
       };
+      scope.petariAudioState = function() {
+        return PetariAudio.context ? PetariAudio.context.state : 'none';
+      };
+      PetariAudio.prepare();
+    },
+
+    // The context, made suspended as the page loads.
+    prepare: function() {
+      if (PetariAudio.context) return;
+      try {
+        var scope = PetariAudio.scope();
+        var Context = scope.AudioContext || scope.webkitAudioContext;
+        if (!Context) return;
+        var context = new Context({latencyHint: 'interactive'});
+        PetariAudio.effectGain = context.createGain();
+        // The desktop's balance: effects at 88 of 128, the tune recorded at its own level.
+        PetariAudio.effectGain.gain.value = 88 / 128;
+        PetariAudio.effectGain.connect(context.destination);
+        PetariAudio.context = context;
+      } catch (e) {
+        console.log('petaricons: no sound: ' + e);
+      }
     },
 
     log: function(kind, name) {
@@ -48,21 +76,15 @@ var PetariAudioLibrary = {
       return PetariAudio.decoder.decodeAudioData(bytes.slice().buffer);
     },
 
-    // Inside a key handler: the one moment a page may start its sound.
+    // Inside a gesture's handler: the one moment a page may start its sound.
     unlock: function() {
       try {
-        var scope = PetariAudio.scope();
-        if (!PetariAudio.context) {
-          var Context = scope.AudioContext || scope.webkitAudioContext;
-          if (!Context) return;
-          var context = new Context({latencyHint: 'interactive'});
-          PetariAudio.effectGain = context.createGain();
-          // The desktop's balance: effects at 88 of 128, the tune recorded at its own level.
-          PetariAudio.effectGain.gain.value = 88 / 128;
-          PetariAudio.effectGain.connect(context.destination);
-          PetariAudio.context = context;
-        }
+        PetariAudio.prepare();
+        if (!PetariAudio.context) return;
+        PetariAudio.unlocked = true;
+        // The promise is left alone: outside a gesture it may never settle.
         if (PetariAudio.context.state !== 'running') PetariAudio.context.resume();
+        PetariAudio.soundWaitingEffect();
         PetariAudio.soundTune();
       } catch (e) {
         console.log('petaricons: no sound: ' + e);
@@ -72,6 +94,7 @@ var PetariAudioLibrary = {
     // Leaving the page: everything falls silent. The tune's clock runs on,
     // and a key on a page shown again brings the sound back.
     stopAll: function() {
+      PetariAudio.waitingEffect = null;
       PetariAudio.silenceTune();
       if (PetariAudio.effectSource) {
         PetariAudio.effectSource.stop();
@@ -84,14 +107,35 @@ var PetariAudioLibrary = {
       var effect = PetariAudio.effects[index];
       var context = PetariAudio.context;
       if (!effect || !effect.buffer || !context) return;
+      if (!PetariAudio.unlocked) {
+        // A touch's press comes before the gesture that lets sound start (its
+        // release): the effect it set off is heard from there, from where
+        // it stands by then.
+        PetariAudio.waitingEffect = {index: index, at: PetariAudio.now()};
+        return;
+      }
+      PetariAudio.startEffect(effect, 0);
+    },
+
+    startEffect: function(effect, offset) {
       // One effect at a time: a new one cuts the one still sounding.
       if (PetariAudio.effectSource) PetariAudio.effectSource.stop();
-      var source = context.createBufferSource();
+      var source = PetariAudio.context.createBufferSource();
       source.buffer = effect.buffer;
       source.connect(PetariAudio.effectGain);
-      source.start();
+      source.start(0, offset);
       PetariAudio.effectSource = source;
       PetariAudio.log('effect', effect.name);
+    },
+
+    // The effect set off before the first gesture, if it would still sound.
+    soundWaitingEffect: function() {
+      var waiting = PetariAudio.waitingEffect;
+      PetariAudio.waitingEffect = null;
+      if (!waiting) return;
+      var effect = PetariAudio.effects[waiting.index];
+      var offset = (PetariAudio.now() - waiting.at) / 1000;
+      if (offset < effect.buffer.duration) PetariAudio.startEffect(effect, offset);
     },
 
     now: function() { return performance.now(); },
@@ -110,7 +154,7 @@ var PetariAudioLibrary = {
     soundTune: function() {
       var t = PetariAudio.tune;
       var context = PetariAudio.context;
-      if (!t.playing || t.timer === null || t.source || !context) return;
+      if (!t.playing || t.timer === null || t.source || !context || !PetariAudio.unlocked) return;
       var offset = (PetariAudio.now() - t.startedAt) / 1000;
       if (offset >= t.buffer.duration) return;
       var source = context.createBufferSource();

@@ -27,13 +27,19 @@ function startServer(folder, hide = []) {
   for (const name of hide) args.push('--hide', name);
   const server = spawn(process.execPath, args, {stdio: ['ignore', 'pipe', 'inherit']});
   const stop = () => {
-    if (server.exitCode === null) process.kill(server.pid, 'SIGTERM');
+    if (server.exitCode === null && server.signalCode === null) process.kill(server.pid, 'SIGTERM');
   };
   process.on('exit', stop);
+  // The network gone at once: the server killed, its open connections with it.
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  const kill = () => {
+    if (server.exitCode === null && server.signalCode === null) process.kill(server.pid, 'SIGKILL');
+    return ended;
+  };
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
-    readline.createInterface({input: server.stdout}).once('line', (url) => resolve({url, stop}));
+    readline.createInterface({input: server.stdout}).once('line', (url) => resolve({url, stop, kill}));
   });
 }
 
@@ -85,13 +91,17 @@ function pageWatcher() {
   };
 }
 
-// Chromium with a page of the given size and device pixel ratio.
-async function openBrowser({width = 800, height = 600, deviceScaleFactor = 1} = {}) {
+// Chromium with a page of the given size and device pixel ratio (and touch,
+// as puppeteer's viewports have it).
+async function openBrowser(viewport = {}) {
+  const defaultViewport = {width: 800, height: 600, deviceScaleFactor: 1, ...viewport};
   if (!fs.existsSync(CHROMIUM)) fail(`no browser at ${CHROMIUM} (apt-get install chromium)`);
-  const args = ['--autoplay-policy=user-gesture-required', '--disable-gpu'];
+  // Sound waits for the player's first gesture, as in a browser as shipped
+  // (user-gesture-required holds back media elements only, not Web Audio).
+  const args = ['--autoplay-policy=document-user-activation-required', '--disable-gpu'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args,
-                                          defaultViewport: {width, height, deviceScaleFactor},
+                                          defaultViewport,
                                           protocolTimeout: 120000});
   process.on('exit', () => {
     const child = browser.process();

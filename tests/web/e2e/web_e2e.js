@@ -70,6 +70,63 @@ function strikeBetween(before, after) {
   return drop1 === 0 && drop2 === 0 ? 'nobody' : `lives moved ${drop1}/${drop2}`;
 }
 
+// Waits for a duel window: a round frame up for 30 ms whose predecessor was
+// the title or a tableau (10 ms). Resolves to the frame count then.
+async function duelWindow(page) {
+  const handle = await waitInPage(page, () => {
+    const f = window.__frames;
+    const last = f[f.length - 1];
+    if (!last || last.kind !== 'round' || performance.now() - last.time < 30) return null;
+    const previous = f[f.length - 2];
+    const brief = previous && (previous.kind === 'title' || last.time - previous.time < 30);
+    return brief ? f.length : null;
+  }, 10000, 'a duel window');
+  return handle.jsonValue();
+}
+
+// Touches through the DevTools protocol, as a touch screen reports them,
+// [id, x, y] in CSS pixels: touchStart and touchMove list the fingers down
+// after the change (new ones press, others move), touchEnd the fingers that
+// lift (none: all of them).
+async function touches(page, type, points) {
+  const session = page.__cdp || (page.__cdp = await page.createCDPSession());
+  await session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([id, x, y]) => ({id, x, y, radiusX: 4, radiusY: 4, force: 1})),
+  });
+}
+async function tapAt(page, x, y, holdMs = 150) {
+  await touches(page, 'touchStart', [[1, x, y]]);
+  await sleep(holdMs);
+  await touches(page, 'touchEnd', []);
+}
+
+// Reads the page without a user gesture (page.evaluate would count as one,
+// and itself let the page start its sound).
+async function peek(page, expression) {
+  const session = page.__cdp || (page.__cdp = await page.createCDPSession());
+  const answer = await session.send('Runtime.evaluate', {expression, returnByValue: true, userGesture: false});
+  if (answer.exceptionDetails) fail(`${expression}: ${answer.exceptionDetails.text}`);
+  return answer.result.value;
+}
+async function peekUntil(page, expression, ms, what) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await peek(page, expression);
+    if (value) return value;
+    if (Date.now() > deadline) fail(`${what} did not happen within ${ms} ms`);
+    await sleep(20);
+  }
+}
+
+// Phone-sized screens with touch, upright and sideways.
+const phone = {width: 393, height: 851, isMobile: true, hasTouch: true};
+// Each turned after the one before (a phone's pixel ratio does not change).
+const sideways = {...phone, width: 851, height: 393, isLandscape: true};
+const phones = [
+  {...phone, deviceScaleFactor: 2.625}, {...sideways, deviceScaleFactor: 2.625},
+  {...phone, deviceScaleFactor: 3}, {...sideways, deviceScaleFactor: 3},
+];
+
 const cases = {
   // The title frame is drawn at once and, when a reference is given (the
   // Linux build's title frame as raw RGB), equals it pixel for pixel.
@@ -146,6 +203,9 @@ const cases = {
     await titleShown(page);
     await pressKey(page, 'p', 'KeyP');
     await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after P');
+    // The tune starts once its recording is decoded, which a busy machine slows.
+    await page.waitForFunction(() => (window.petariAudioLog || []).some((e) => e.kind === 'tune'),
+                               {timeout: 5000, polling: 50}).catch(() => {});
     const log = await page.evaluate(() => window.petariAudioLog || null);
     if (!log) fail('the page keeps no audio log');
     if (!log.some((e) => e.kind === 'effect' && /koe/i.test(e.name))) fail(`no confirm shout: ${JSON.stringify(log)}`);
@@ -196,17 +256,7 @@ const cases = {
     await pressKey(page, 'p', 'KeyP');
     const outcomes = [];
     for (let round = 0; round < 30; ++round) {
-      // A duel window: a round frame up for 30 ms whose predecessor was the
-      // title or a tableau (10 ms).
-      const handle = await waitInPage(page, () => {
-        const f = window.__frames;
-        const last = f[f.length - 1];
-        if (!last || last.kind !== 'round' || performance.now() - last.time < 30) return null;
-        const previous = f[f.length - 2];
-        const brief = previous && (previous.kind === 'title' || last.time - previous.time < 30);
-        return brief ? f.length : null;
-      }, 10000, 'a duel window');
-      const count = await handle.jsonValue();
+      const count = await duelWindow(page);
       const keysBefore = await page.evaluate(() => window.Module.petari.keyLog.length);
       await sendKey(page, 'down', 'q', 'KeyQ');
       const next = await framesAfter(page, count, 3000, 'the end of the duel window');
@@ -253,6 +303,197 @@ const cases = {
 };
 cases.tuneMissing.options = {hide: ['data1.mp3']};
 
+// Installable and offline: the manifest names our icons, fullscreen and
+// sideways; the first visit keeps the page's files in a cache named by the
+// version; a new version's worker replaces that cache with its own; and with
+// the server gone, a second visit draws the title and plays a match.
+cases.offline = async (page, browser, server) => {
+  await titleShown(page);
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return link ? (await fetch(link.href)).json() : null;
+  });
+  if (!manifest || manifest.display !== 'fullscreen' || manifest.orientation !== 'landscape' ||
+      manifest.icons.map((i) => i.sizes).join() !== '192x192,512x512') {
+    fail(`the manifest is ${JSON.stringify(manifest)}`);
+  }
+  for (const icon of manifest.icons) {
+    const size = await page.evaluate(async (src) => {
+      const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+      return `${bitmap.width}x${bitmap.height}`;
+    }, icon.src);
+    if (size !== icon.sizes) fail(`${icon.src} is ${size}`);
+  }
+  const cacheOf = async (want) => {
+    const handle = await waitInPage(page, async (name) => {
+      const names = await caches.keys();
+      if (!navigator.serviceWorker.controller || (name ? names.join() !== name : names.length !== 1)) return null;
+      const files = await (await caches.open(names[0])).keys();
+      return files.length === 4 ? names[0] : null;
+    }, 20000, `the page's four files kept${want ? ` in ${want} alone` : ''}`, want);
+    return handle.jsonValue();
+  };
+  const first = await cacheOf();
+  const version = fs.readFileSync(`${server.folder}/service-worker.js`, 'utf8');
+  if (!version.includes(`'${first}'`)) fail(`the cache ${first} is not named in the worker`);
+
+  fs.writeFileSync(`${server.folder}/service-worker.js`, version.replace(`'${first}'`, `'${first}-next'`));
+  await page.reload({waitUntil: 'load'});
+  await cacheOf(`${first}-next`);
+
+  await server.kill();
+  await page.reload({waitUntil: 'load'});
+  await titleShown(page);
+  await pressKey(page, 'p', 'KeyP');
+  await waitInPage(page, () => window.__frames.filter((f) => f.kind === 'round').length > 2, 5000,
+                   'a match with the server gone');
+};
+cases.offline.options = {copy: true};
+
+// On a phone: the page neither scrolls nor zooms whatever the fingers do,
+// and the canvas is whole-pixel in both orientations: upright at the top with
+// the players' halves marked below it, sideways as large as the height
+// allows. The line under it speaks of taps, not keys.
+cases.touchLayout = async (page) => {
+  await titleShown(page);
+  for (const viewport of phones) {
+    await page.setViewport(viewport);
+    await sleep(300);
+    const got = await peek(page, `(() => {
+      const c = document.getElementById('screen');
+      const box = c.getBoundingClientRect();
+      const line = document.getElementById('keys');
+      const halves = Array.from(document.querySelectorAll('#halves div'), (d) => d.getBoundingClientRect());
+      const styles = [document.documentElement, document.body].map((e) => {
+        const s = getComputedStyle(e);
+        return [s.touchAction, s.overscrollBehaviorY, s.userSelect].join();
+      });
+      return {width: box.width * devicePixelRatio, height: box.height * devicePixelRatio, top: box.top,
+              bottom: box.bottom, across: innerWidth * devicePixelRatio, tall: innerHeight * devicePixelRatio,
+              line: line.hidden ? '' : line.textContent, halves: halves.map((h) => [h.left, h.right, h.top, h.height]),
+              innerWidth, styles};
+    })()`);
+    const what = `${viewport.width} x ${viewport.height} at ratio ${viewport.deviceScaleFactor}`;
+    const scale = Math.round(got.width / 400);
+    if (Math.abs(got.width - 400 * scale) > 0.1 || Math.abs(got.height - 297 * scale) > 0.1) {
+      fail(`${what}: the canvas covers ${got.width} x ${got.height} device pixels`);
+    }
+    for (const style of got.styles) {
+      if (style !== 'none,none,none') fail(`${what}: touch-action, overscroll and selection are ${style}`);
+    }
+    if (got.line && !got.line.startsWith('Tap the left half')) fail(`${what}: the line says ${got.line}`);
+    if (viewport.isLandscape) {
+      if (400 * (scale + 1) <= got.across && 297 * (scale + 1) <= got.tall) fail(`${what}: scale ${scale} is not the largest`);
+      if (got.halves.some((h) => h[3] > 0)) fail(`${what}: the halves are marked sideways`);
+    } else {
+      if (400 * (scale + 1) <= got.across) fail(`${what}: scale ${scale} is not the largest`);
+      if (got.top > 0.5) fail(`${what}: the canvas is ${got.top} px from the top`);
+      if (!got.line) fail(`${what}: no line under the canvas`);
+      const [left, right] = got.halves;
+      const half = got.innerWidth / 2;
+      if (!left || !right || Math.abs(left[0]) > 0.5 || Math.abs(left[1] - half) > 1 ||
+          Math.abs(right[0] - half) > 1 || Math.abs(right[1] - got.innerWidth) > 0.5 ||
+          left[2] < got.bottom || left[3] < 200) {
+        fail(`${what}: the halves lie at ${JSON.stringify(got.halves)}`);
+      }
+    }
+  }
+  // A swipe, a pinch and a double tap: nothing scrolls or zooms.
+  await touches(page, 'touchStart', [[1, 200, 700]]);
+  for (let y = 650; y >= 100; y -= 50) await touches(page, 'touchMove', [[1, 200, y]]);
+  await touches(page, 'touchEnd', []);
+  await touches(page, 'touchStart', [[1, 190, 400], [2, 210, 420]]);
+  for (let d = 20; d <= 200; d += 30) await touches(page, 'touchMove', [[1, 190 - d, 400 - d], [2, 210 + d, 420 + d]]);
+  await touches(page, 'touchEnd', []);
+  for (let i = 0; i < 2; ++i) await tapAt(page, 300, 500, 30);
+  await sleep(500);
+  const view = await peek(page, '[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop].join()');
+  if (view !== '0,0,1,0') fail(`the page moved or zoomed: scroll, scale, offset ${view}`);
+};
+cases.touchLayout.options = {viewport: phones[0]};
+
+// Taps on the left half move the title's cursor, on the right half start the
+// match; a tap on the fullscreen button is neither.
+cases.touchTitle = async (page) => {
+  await titleShown(page);
+  let count = (await frames(page)).length;
+  await tapAt(page, 100, 700);
+  await framesAfter(page, count, 3000, "the cursor's move on a tap on the left half");
+  await sleep(300);
+  count = (await frames(page)).length;
+  const button = await peek(page, `(() => { const b = document.getElementById('fullscreen').getBoundingClientRect();
+                                            return [b.left + b.width / 2, b.top + b.height / 2]; })()`);
+  await tapAt(page, button[0], button[1]);
+  await sleep(400);
+  if ((await frames(page)).length !== count) fail('a tap on the fullscreen button moved the cursor');
+  if (!await peek(page, 'document.fullscreenElement === document.documentElement')) fail('the button did not go fullscreen');
+  await tapAt(page, 300, 700);
+  await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after a tap on the right');
+};
+cases.touchTitle.options = {viewport: phones[0]};
+
+// A two-player match held sideways: a finger on the left strikes for player
+// 1. It slides across but stays player 1's, and so does not strike again
+// when a second finger, on the right, strikes for player 2. Each half is let
+// go by its own finger's lift.
+cases.touchDuel = async (page) => {
+  await titleShown(page);
+  await tapAt(page, 700, 200);  // the two-player match, on the cursor's first line
+  await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'the first round');
+  // Only the fingers strike in this match, and a half pressed between duel
+  // windows strikes in the next one's first pass: the first change of the
+  // lives after a finger comes down is that finger's strike.
+  const nextStrike = async () => {
+    const list = await frames(page);
+    const before = list.filter((f) => f.kind === 'round').pop();
+    const handle = await waitInPage(page, (from, left, right) => {
+      const f = window.__frames.slice(from).find((g) => g.kind === 'round' && (g.left !== left || g.right !== right));
+      return f ? {left: f.left, right: f.right} : null;
+    }, 5000, 'a strike', list.length, before.left, before.right);
+    return strikeBetween(before, await handle.jsonValue());
+  };
+  await duelWindow(page);
+  await touches(page, 'touchStart', [[1, 100, 200]]);
+  let who = await nextStrike();
+  if (who !== 'player 1') fail(`a finger on the left half: ${who} struck`);
+  for (let x = 200; x <= 700; x += 100) await touches(page, 'touchMove', [[1, x, 200]]);
+  await duelWindow(page);
+  await touches(page, 'touchStart', [[1, 700, 200], [2, 750, 250]]);
+  who = await nextStrike();
+  if (who !== 'player 2') fail(`a second finger on the right half: ${who} struck`);
+  await touches(page, 'touchEnd', [[1, 700, 200]]);  // the slid finger lifts first
+  await touches(page, 'touchEnd', []);
+  // A touch the browser cancels lets go of its half too.
+  await touches(page, 'touchStart', [[3, 100, 200]]);
+  await touches(page, 'touchCancel', []);
+  await sleep(300);
+  const log = (await page.evaluate(() => window.Module.petari.keyLog)).filter((k) => k.touch);
+  const seen = log.map((k) => `${k.touch}${k.down ? 'v' : '^'}`).join(' ');
+  // The title's tap comes first.
+  if (seen !== '2v 2^ 1v 2v 1^ 2^ 1v 1^') fail(`the halves went ${seen}`);
+};
+cases.touchDuel.options = {viewport: phones[3]};
+
+// Sound on a touch screen: the press strikes (here it starts the match) at
+// once, but only its release is the gesture that lets the page sound; the
+// confirm shout set off by the press is then heard from where it stands.
+// The page is read without gestures of its own.
+cases.touchSound = async (page) => {
+  await peekUntil(page, 'window.__frames.length > 0', 10000, 'the title frame');
+  const atLoad = await peek(page, "petariAudioState()");
+  if (atLoad !== "suspended") fail(`the sound at load is ${atLoad}, not made and suspended`);
+  await touches(page, 'touchStart', [[1, 300, 700]]);
+  await peekUntil(page, "window.__frames.some((f) => f.kind === 'round')", 3000, 'a round on the press');
+  const before = await peek(page, `JSON.stringify([petariAudioState(), navigator.userActivation.hasBeenActive,
+                                                   petariAudioLog.length])`);
+  if (before !== '["suspended",false,0]') fail(`before the release, sound, activation, log: ${before}`);
+  await touches(page, 'touchEnd', []);
+  await peekUntil(page, "petariAudioState() === 'running'", 3000, 'the sound running after the release');
+  const log = await peek(page, 'petariAudioLog.map((e) => e.kind + " " + e.name).join()');
+  if (!/effect koe/i.test(log) || !/tune/.test(log)) fail(`after the release the page sounded ${log}`);
+};
+cases.touchSound.options = {viewport: phones[0]};
+
 // The canvas at a whole number of device pixels per game pixel, the largest
 // that fits, at each device pixel ratio.
 for (const ratio of [1, 1.25, 2]) {
@@ -282,7 +523,16 @@ for (const ratio of [1, 1.25, 2]) {
   const run = cases[caseName];
   if (!run) fail(`no case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
   const options = run.options || {};
-  const server = await startServer(buildDir, options.hide || []);
+  // A case that changes the page's files gets a copy of them.
+  const folder = options.copy ? fs.mkdtempSync(`${require('os').tmpdir()}/petaricons-web-`) : buildDir;
+  if (options.copy) {
+    for (const name of fs.readdirSync(buildDir)) {
+      if (fs.statSync(`${buildDir}/${name}`).isFile()) fs.copyFileSync(`${buildDir}/${name}`, `${folder}/${name}`);
+    }
+    process.on('exit', () => fs.rmSync(folder, {recursive: true, force: true}));
+  }
+  const server = await startServer(folder, options.hide || []);
+  server.folder = folder;
   const browser = await openBrowser(options.viewport);
   try {
     const page = await openGame(browser, server.url);
