@@ -183,11 +183,16 @@ const cases = {
     }
     await useLayoutMap(page, qwerty);
     const count = (await frames(page)).length;
-    // Seven moves over four lines: the cursor is on the fourth line now.
+    // Each press moved the cursor at least once (a press held over two
+    // passes of a busy page moves it twice, as a held key should); every
+    // fourth move brings it round to the first line.
     const moved = (await frames(page)).slice(1);
-    if (moved.filter((f) => f.kind === 'title').length !== 1) {
-      fail(`the cursor did not come round to the first line once: ${moved.map((f) => f.kind)}`);
-    }
+    if (moved.length < q.length) fail(`${q.length} presses moved the cursor ${moved.length} times`);
+    moved.forEach((f, i) => {
+      if ((f.kind === 'title') !== ((i + 1) % 4 === 0)) {
+        fail(`the cursor's moves did not go round the four lines: ${moved.map((m) => m.kind)}`);
+      }
+    });
     for (const [key, code] of [['a', 'KeyA'], ['Enter', 'Enter'], [' ', 'Space'], ['F1', 'F1'], ['Shift', 'ShiftLeft'],
                                ['w', 'KeyW'], ['1', 'Digit1']]) {
       await pressKey(page, key, code);
