@@ -124,8 +124,15 @@ private:
 // A plain socket that sends whatever it is given.
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port) {
+    // From `source` (another loopback address) when given.
+    explicit RawClient(std::uint16_t port, const char* source = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &from.sin_addr);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
