@@ -21,9 +21,11 @@ FUZZ_MINUTES ?= 10
 # its leaks unnamed; a plain framebuffer keeps GL out of those tests.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
               SDL_FRAMEBUFFER_ACCELERATION=0
-FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
+FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_request
 
-.PHONY: web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
+SERVER_BUILD := build-server
+
+.PHONY: run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
 # The game alone, in a folder of its own configured without tests,
 # benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
@@ -135,6 +137,19 @@ bench-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
+# The web build served by the duel server on 127.0.0.1:8080 (SERVER_PORT),
+# rooms included, until Ctrl+C. The server is built in a folder of its own,
+# without tests.
+SERVER_PORT ?= 8080
+build-server: deps
+	cmake -S . -B $(SERVER_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF -DPETARI_FUZZ=OFF
+	cmake --build $(SERVER_BUILD) -j$(JOBS) --target petaricons-server
+
+run-server: web build-server
+	@echo "Serving $(WEB_BUILD)/ and the duel's rooms until Ctrl+C; open this address in a browser:"
+	./$(SERVER_BUILD)/server/petaricons-server --listen 127.0.0.1:$(SERVER_PORT) --root $(WEB_BUILD)
+
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
 package-web: web
 	$(WEB_ENV) cmake --build $(WEB_BUILD) --target web_zip
@@ -185,4 +200,4 @@ assets: build
 	./$(BUILD)/tools/text-masks/make_text_masks systems/web/text/TextMasks.cpp
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(RUN_BUILD) $(SERVER_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist

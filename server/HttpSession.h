@@ -105,7 +105,7 @@ private:
             return;
         }
         std::visit(
-            [this](auto& response) {
+            [&](auto& response) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(response)>, UpgradeTo>) {
                     reply(std::make_shared<std::decay_t<decltype(response)>>(std::move(response)));
                 }

@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -71,9 +72,11 @@ struct Hub {
 
 // One line on standard error per connection and room event; never a
 // message's content.
-template <class... Args>
-void logEvent(const char* format, Args... args) {
-    std::fprintf(stderr, format, args...);
+__attribute__((format(printf, 1, 2))) inline void logEvent(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
     std::fputc('\n', stderr);
 }
 
