@@ -49,9 +49,11 @@ test: build build-asan
 	$(MAKE) package-win
 	$(MAKE) test-web
 
-# Builds the .deb, checks its contents and metadata, and plays the unpacked game.
+# Builds the .debs, checks their contents and metadata, plays the unpacked
+# game and serves the unpacked web build.
 test-package: package-deb
 	timeout 600 tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
+	timeout 300 tests/package/server_package_test.sh dist/$$(cat $(PKG_BUILD)/server-deb-file-name)
 
 # The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
 # so to make: that happens once, before the tests, not inside one's timeout.
@@ -87,12 +89,15 @@ package: package-deb package-win package-web
 
 # The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
 # own compiler flags (hardening included) in a tree of its own.
-package-deb: deps
+# Beside it, dist/petaricons-server_<version>_amd64.deb: the duel server with
+# the web build's files (so the web build comes first).
+package-deb: deps web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_site
 	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF -DPETARI_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
 	cmake --build $(PKG_BUILD) -j$(JOBS)
 	cd $(PKG_BUILD) && cpack -G DEB
 

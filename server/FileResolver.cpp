@@ -86,6 +86,7 @@ std::string_view contentTypeFor(const std::filesystem::path& file) {
         {".json", "application/json"},
         {".webmanifest", "application/manifest+json"},
         {".mid", "audio/midi"},
+        {".mp3", "audio/mpeg"},
         {".wav", "audio/wav"},
         {".png", "image/png"},
         {".svg", "image/svg+xml"},

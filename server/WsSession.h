@@ -66,6 +66,7 @@ public:
 
     void partnerLeft() override {
         forgetRoom();
+        if (hub_.shuttingDown) return goAway();  // everyone is told the same
         deliver(std::make_shared<const std::string>(net::serverPartnerLeft), std::nullopt);
         closeAfterWrites_ = serverClose(net::closePartnerLeft, net::closePartnerLeftReason);
         if (!writing_) closeNow(*closeAfterWrites_);

@@ -100,6 +100,7 @@ TEST(ContentType, FollowsTheNameWhateverItsCase) {
     EXPECT_EQ(server::contentTypeFor("petaricons.js"), "text/javascript; charset=utf-8");
     EXPECT_EQ(server::contentTypeFor("koe.WAV"), "audio/wav");
     EXPECT_EQ(server::contentTypeFor("data1.mid"), "audio/midi");
+    EXPECT_EQ(server::contentTypeFor("data1.mp3"), "audio/mpeg");
     EXPECT_EQ(server::contentTypeFor("manifest.webmanifest"), "application/manifest+json");
     EXPECT_EQ(server::contentTypeFor("README"), "application/octet-stream");
 }
