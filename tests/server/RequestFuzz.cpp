@@ -25,22 +25,29 @@ void check(bool holds) {
 }
 
 // The served folder, made once: a page, a program with its gzip copy, and
-// a link that leads out.
+// a link that leads out. Its path is never freed, so that the clean-up at
+// exit can still read it.
 const std::filesystem::path& servedFolder() {
-    static const std::filesystem::path folder = [] {
-        const auto base = std::filesystem::temp_directory_path() / ("petari-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(base / "www" / "sub");
-        std::ofstream(base / "secret.txt") << "secret";
-        std::ofstream(base / "www" / "index.html") << "page";
-        std::ofstream(base / "www" / "sub" / "index.html") << "sub";
-        std::ofstream(base / "www" / "petaricons.wasm") << "wasm";
-        std::ofstream(base / "www" / "petaricons.wasm.gz") << "gz";
+    static const std::filesystem::path* const base = [] {
+        auto* made = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("petari-fuzz-" + std::to_string(::getpid())));
+        const std::filesystem::path& b = *made;
+        std::filesystem::create_directories(b / "www" / "sub");
+        std::ofstream(b / "secret.txt") << "secret";
+        std::ofstream(b / "www" / "index.html") << "page";
+        std::ofstream(b / "www" / "sub" / "index.html") << "sub";
+        std::ofstream(b / "www" / "petaricons.wasm") << "wasm";
+        std::ofstream(b / "www" / "petaricons.wasm.gz") << "gz";
         std::error_code ignored;
-        std::filesystem::create_symlink(base / "secret.txt", base / "www" / "out.txt", ignored);
-        std::atexit([] { std::filesystem::remove_all(servedFolder().parent_path()); });
-        return base / "www";
+        std::filesystem::create_symlink(b / "secret.txt", b / "www" / "out.txt", ignored);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*base, ignored);
+        });
+        return made;
     }();
-    return folder;
+    static const std::filesystem::path www = *base / "www";
+    return www;
 }
 
 }  // namespace
