@@ -1,7 +1,8 @@
 #pragma once
 // The messages the duel server itself sends into a room, and its close
 // codes. Everything else a player receives is the other player's message,
-// relayed as it was sent; a game message never begins with "server ".
+// relayed as it was sent; a game message never begins with "server ". A
+// message sent while alone in the room reaches nobody.
 
 #include <cstdint>
 #include <string_view>
