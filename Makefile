@@ -142,8 +142,8 @@ bench-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
-# The web build served by the duel server on 127.0.0.1:8080 (SERVER_PORT),
-# rooms included, until Ctrl+C. The server is built in a folder of its own,
+# The web build's site/ (its files with gzip copies) served by the duel
+# server on 127.0.0.1:8080 (SERVER_PORT), rooms included, until Ctrl+C. The server is built in a folder of its own,
 # without tests.
 SERVER_PORT ?= 8080
 build-server: deps
@@ -152,8 +152,9 @@ build-server: deps
 	cmake --build $(SERVER_BUILD) -j$(JOBS) --target petaricons-server
 
 run-server: web build-server
-	@echo "Serving $(WEB_BUILD)/ and the duel's rooms until Ctrl+C; open this address in a browser:"
-	./$(SERVER_BUILD)/server/petaricons-server --listen 127.0.0.1:$(SERVER_PORT) --root $(WEB_BUILD)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_site
+	@echo "Serving $(WEB_BUILD)/site/ and the duel's rooms until Ctrl+C; open the address below in a browser."
+	./$(SERVER_BUILD)/server/petaricons-server --listen 127.0.0.1:$(SERVER_PORT) --root $(WEB_BUILD)/site
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
 package-web: web
