@@ -21,9 +21,11 @@ FUZZ_MINUTES ?= 10
 # its leaks unnamed; a plain framebuffer keeps GL out of those tests.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
               SDL_FRAMEBUFFER_ACCELERATION=0
-FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
+FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_request
 
-.PHONY: web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
+SERVER_BUILD := build-server
+
+.PHONY: run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
 # The game alone, in a folder of its own configured without tests,
 # benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
@@ -47,9 +49,11 @@ test: build build-asan
 	$(MAKE) package-win
 	$(MAKE) test-web
 
-# Builds the .deb, checks its contents and metadata, and plays the unpacked game.
+# Builds the .debs, checks their contents and metadata, plays the unpacked
+# game and serves the unpacked web build.
 test-package: package-deb
 	timeout 600 tests/package/package_test.sh $(PKG_BUILD) dist/$$(cat $(PKG_BUILD)/deb-file-name)
+	timeout 300 tests/package/server_package_test.sh dist/$$(cat $(PKG_BUILD)/server-deb-file-name)
 
 # The Windows build's tests under Wine. A fresh Wine prefix takes a minute or
 # so to make: that happens once, before the tests, not inside one's timeout.
@@ -85,12 +89,15 @@ package: package-deb package-win package-web
 
 # The Debian package, dist/petaricons_<version>_amd64.deb, built with Debian's
 # own compiler flags (hardening included) in a tree of its own.
-package-deb: deps
+# Beside it, dist/petaricons-server_<version>_amd64.deb: the duel server with
+# the web build's files (so the web build comes first).
+package-deb: deps web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_site
 	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF -DPETARI_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
 	cmake --build $(PKG_BUILD) -j$(JOBS)
 	cd $(PKG_BUILD) && cpack -G DEB
 
@@ -135,6 +142,20 @@ test-web: build web web-e2e-deps
 bench-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench sound_probe
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)
+
+# The web build's site/ (its files with gzip copies) served by the duel
+# server on 127.0.0.1:8080 (SERVER_PORT), rooms included, until Ctrl+C. The server is built in a folder of its own,
+# without tests.
+SERVER_PORT ?= 8080
+build-server: deps
+	cmake -S . -B $(SERVER_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPETARI_TESTS=OFF -DPETARI_BENCHMARKS=OFF -DPETARI_FUZZ=OFF
+	cmake --build $(SERVER_BUILD) -j$(JOBS) --target petaricons-server
+
+run-server: web build-server
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_site
+	@echo "Serving $(WEB_BUILD)/site/ and the duel's rooms until Ctrl+C; open the address below in a browser."
+	./$(SERVER_BUILD)/server/petaricons-server --listen 127.0.0.1:$(SERVER_PORT) --root $(WEB_BUILD)/site
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
 package-web: web
@@ -188,4 +209,4 @@ assets: build
 	./$(BUILD)/tools/text-masks/make_text_masks systems/web/text/TextMasks.cpp
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(RUN_BUILD) $(SERVER_BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) dist

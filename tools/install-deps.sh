@@ -28,7 +28,7 @@ test_set=(
   fluidsynth lame
   emscripten chromium
   pipewire pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus libpulse-dev
-  libboost-dev libssl-dev ca-certificates haproxy systemd openssl firefox-esr
+  libboost-dev libssl-dev ca-certificates haproxy systemd openssl firefox-esr curl
 )
 # Node.js from Debian only where no node is on the PATH already.
 command -v node >/dev/null 2>&1 || test_set+=(nodejs npm)
