@@ -21,7 +21,7 @@ FUZZ_MINUTES ?= 10
 # its leaks unnamed; a plain framebuffer keeps GL out of those tests.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
               SDL_FRAMEBUFFER_ACCELERATION=0
-FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files
+FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files duel_line room_link
 
 .PHONY: web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
 
