@@ -21,7 +21,7 @@ FUZZ_MINUTES ?= 10
 # its leaks unnamed; a plain framebuffer keeps GL out of those tests.
 LEAK_CHECK := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
               SDL_FRAMEBUFFER_ACCELERATION=0
-FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_request
+FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_request duel_line room_link
 
 SERVER_BUILD := build-server
 

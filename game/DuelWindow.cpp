@@ -14,6 +14,7 @@ constexpr int kMaxRestMs = 4;
 }  // namespace
 
 void Game::WAI(std::int32_t WA) {
+    if (duelPlaying_) return duelWindow(WA);
     present();
 
     // Levels 1 and 2 decide once, before any event is pumped.

@@ -3,6 +3,7 @@
 // procedure it runs. All of them share one GameState.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,10 @@
 #include "gfx/Playfield.h"
 #include "gfx/Poses.h"
 #include "gfx/Sheet.h"
+#include "net/DuelLink.h"
+#include "net/DuelSession.h"
 #include "platform/Platform.h"
+#include "platform/UnitRandom.h"
 #include "sound/EffectPlayer.h"
 #include "sound/MediaLayer.h"
 
@@ -24,6 +28,10 @@ struct Services {
     sound::MediaLayer& media;
     sound::EffectPlayer& effects;
     std::string exeDir;  // where the sound effects lie
+    // A match over the network: the connection to its room and the room's
+    // code. Without one, the game is played at one keyboard only.
+    net::DuelLink* duel = nullptr;
+    std::string duelCode = {};
 };
 
 class Game final : public platform::WindowEvents {
@@ -77,9 +85,26 @@ private:
     bool strikeLands() const;
     void showBanner(const PlacedText& banner);
 
+    // A match over the network (NetworkDuel.cpp). The waiting screen until
+    // both players are in (or both asked for another match); the duel window
+    // judged from both machines' reports; the way out when the other player
+    // is gone. The session's end is noticed after every event pump and
+    // leaves the match from wherever it stood.
+    struct DuelOver {};
+    bool duelLive() const;
+    void duelLobby();
+    void duelWindow(std::int32_t WA);
+    void markOwnFighter();
+    void showDuelEnd();
+    void checkDuel();
+    std::int64_t micros();
+
     GameState st_;
     Services io_;
     bool onTitle_ = true;
+    std::optional<net::DuelSession> duel_;
+    bool duelPlaying_ = false;          // a network match, or its waiting screen
+    platform::UnitRandom matchRandom_;  // seeded alike on both machines
 };
 
 }  // namespace game

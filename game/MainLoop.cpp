@@ -7,7 +7,9 @@
 
 namespace game {
 
-Game::Game(Services services) : io_(std::move(services)) {}
+Game::Game(Services services) : io_(std::move(services)) {
+    if (io_.duel) duel_.emplace(*io_.duel, io_.duelCode);
+}
 
 void Game::setTimeBase() { st_.baseTick = io_.platform.ticks(); }
 
@@ -20,7 +22,9 @@ void Game::drawCharacter(int x, int y, gfx::SheetCell cell) {
 }
 
 int Game::drawRange(int count, int offset) {
-    return static_cast<int>(io_.platform.random() * count) + offset;
+    // Both machines of a network match draw the same deals.
+    const double r = duelPlaying_ ? matchRandom_.next() : io_.platform.random();
+    return static_cast<int>(r * count) + offset;
 }
 
 bool Game::oneIn(int n) { return drawRange(n, 0) == 0; }
@@ -35,6 +39,15 @@ void Game::Form_Load() {
     io_.CHRr.makePermanent();
     for (;;) {
         setTimeBase();
+        if (duelLive()) {
+            try {
+                duelLobby();
+                playMatch();
+            } catch (const DuelOver&) {
+                showDuelEnd();
+            }
+            continue;
+        }
         TitleN();
         playMatch();
     }
@@ -56,6 +69,7 @@ void Game::playMatch() {
         st_.face = st_.x1 < st_.x2 ? 0 : 192;
         drawCharacter(st_.x1, st_.y1, gfx::pose::standing1(st_.face));
         drawCharacter(st_.x2, st_.y2, gfx::pose::standing2(st_.face));
+        if (duelPlaying_) markOwnFighter();
         WAI(drawRange(300, 250));
 
         setTimeBase();

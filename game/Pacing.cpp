@@ -22,6 +22,7 @@ void Game::WAIT(std::int32_t WA) {
     const std::int64_t deadline = st_.baseTick + WA;
     for (;;) {
         io_.platform.pumpEvents();
+        checkDuel();
         if (passed(deadline)) return;
         restBefore(deadline, 1000);
     }

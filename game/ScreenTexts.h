@@ -1,6 +1,8 @@
 #pragma once
 // Every text the game prints, with where it is printed: the title menu's
-// seven lines and the two victory banners. A system that cannot render text
+// seven lines, the two victory banners, and the texts of a match over the
+// network (its waiting screen, the mark on this player's fighter, the ways
+// it can end, and the room code's characters, printed one by one). A system that cannot render text
 // at run time draws these from masks made ahead of time, so this list is the
 // one place they are written.
 
@@ -27,11 +29,32 @@ inline constexpr PlacedText kTitleLines[] = {
 inline constexpr PlacedText kPlayer1Wins{180, 150, "1P Win"};
 inline constexpr PlacedText kPlayer2Wins{180, 150, "2P Win"};
 
-// All nine, in the order above.
+inline constexpr PlacedText kDuelWaiting{100, 120, "Waiting for the other player"};
+inline constexpr PlacedText kDuelRoom{110, 150, "Room"};
+inline constexpr PlacedText kDuelAskAgain{130, 200, "P: another match"};
+// The room code goes after its label, one character every kDuelCodePitch px.
+inline constexpr int kDuelCodeX = 150;
+inline constexpr int kDuelCodePitch = 10;
+// Above this player's own fighter, in the duel window's frame.
+inline constexpr std::string_view kDuelYou = "YOU";
+// Shown for 2 s when a match over the network ends before its banner.
+inline constexpr PlacedText kDuelPartnerLeft{100, 150, "The other player left"};
+inline constexpr PlacedText kDuelPartnerSilent{100, 150, "The other player went silent"};
+inline constexpr PlacedText kDuelOtherVersion{60, 150, "The other player has another version"};
+inline constexpr PlacedText kDuelBadMessage{60, 150, "The other player sent a bad message"};
+inline constexpr PlacedText kDuelConnectionLost{60, 150, "The connection to the room was lost"};
+
+// All of them, in the order above.
 inline constexpr std::string_view kScreenTexts[] = {
     kTitleLines[0].text, kTitleLines[1].text, kTitleLines[2].text, kTitleLines[3].text,
     kTitleLines[4].text, kTitleLines[5].text, kTitleLines[6].text, kPlayer1Wins.text,
     kPlayer2Wins.text,
+    kDuelWaiting.text, kDuelRoom.text, kDuelAskAgain.text, kDuelYou,
+    kDuelPartnerLeft.text, kDuelPartnerSilent.text, kDuelOtherVersion.text, kDuelBadMessage.text,
+    kDuelConnectionLost.text,
+    // A room code's alphabet (Crockford's base32).
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F",
+    "G", "H", "J", "K", "M", "N", "P", "Q", "R", "S", "T", "V", "W", "X", "Y", "Z",
 };
 
 }  // namespace game

@@ -60,13 +60,13 @@ void ScriptedPlatform::pumpEvents() {
             }
         }
     }
-    now_ += pumpStep_;
+    now_ = clockGate ? clockGate(now_ + pumpStep_, false) : now_ + pumpStep_;
 }
 
 void ScriptedPlatform::waitForEvent(int timeoutMs) {
     std::int64_t wakeAt = now_ + std::max(timeoutMs, 0);
     if (!events_.empty()) wakeAt = std::min(wakeAt, std::max(events_.front().tick, now_));
-    now_ = wakeAt;
+    now_ = clockGate ? std::max(now_, clockGate(wakeAt, true)) : wakeAt;
 }
 
 double ScriptedPlatform::random() {

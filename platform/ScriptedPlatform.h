@@ -52,6 +52,12 @@ public:
     std::function<void(const Present&)> onPresent;
     // Called at the start of every pump, before events are dispatched.
     std::function<void()> onPump;
+    // When set, every move of the clock goes through it: given the tick the
+    // clock would move to, it returns the tick it moves to instead (never
+    // earlier than now), and may block first. A wait may be cut short
+    // (interruptible), a pump's step may not. Tests that run two games
+    // against each other keep their clocks in step with it.
+    std::function<std::int64_t(std::int64_t to, bool interruptible)> clockGate;
 
     // --- what happened ------------------------------------------------------
     const std::vector<Present>& presents() const { return presents_; }

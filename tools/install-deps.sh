@@ -10,11 +10,13 @@ set -euo pipefail
 
 # The compiler, CMake, the SDL2 family's development files (X11's come with
 # SDL2's), fontconfig, libpng for the picture maker, the tune's soundfont and
-# the title's Japanese font.
+# the title's Japanese font; Boost's headers (Beast) and OpenSSL for a match
+# over the network, with the system's certificates.
 run_set=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libpng-dev
   timgm6mb-soundfont fonts-vlgothic
+  libboost-dev libssl-dev ca-certificates
 )
 
 test_set=(
@@ -28,7 +30,7 @@ test_set=(
   fluidsynth lame
   emscripten chromium
   pipewire pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus libpulse-dev
-  libboost-dev libssl-dev ca-certificates haproxy systemd openssl firefox-esr curl
+  haproxy systemd openssl firefox-esr curl
 )
 # Node.js from Debian only where no node is on the PATH already.
 command -v node >/dev/null 2>&1 || test_set+=(nodejs npm)

@@ -1,32 +1,95 @@
-// Starts the game: the real window, pictures, text, music and effects.
+// Starts the game: the real window, pictures, text, music and effects; with
+// --duel LINK, a match over the network in that link's room (a server's
+// address alone opens a new room and prints its link).
+
+#include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/Game.h"
+#include "net/RoomLink.h"
 #include "platform/ExecutableDir.h"
+#include "systems/sdl/BeastDuelLink.h"
 #include "systems/sdl/Form1.h"
 #include "systems/sdl/GameSound.h"
 #include "systems/sdl/SdlPlatform.h"
 #include "systems/sdl/TtfTextPainter.h"
 
+namespace {
+
+// The event that wakes the game's thread should it wait for a window event,
+// so the pump hands over what the network brought at once. Registered on the
+// game's thread before the network's starts.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wakeTheGame() {
+    const Uint32 type = wakeEventType();
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    try {
-        platform::WindowSpec look = gfx::form1Window();
-        // The only argument the game knows; any other is left alone, as before.
-        for (int i = 1; i < argc; ++i) {
-            if (std::string_view(argv[i]) == "--fullscreen") look.fullscreen = true;
+    // The arguments the game knows: --fullscreen, and --duel LINK. Any other
+    // is left alone, as before.
+    platform::WindowSpec look = gfx::form1Window();
+    std::optional<net::RoomLink> room;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--fullscreen") {
+            look.fullscreen = true;
+        } else if (arg == "--duel") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "usage: petaricons [--fullscreen] [--duel LINK]\n");
+                return 1;
+            }
+            const net::LinkReading reading = net::readRoomLink(argv[++i]);
+            if (!reading.link) {
+                std::fprintf(stderr, "petaricons: %s\n", reading.error.c_str());
+                return 1;
+            }
+            room = reading.link;
         }
+    }
+    try {
         platform::SdlPlatform window(look);
+        std::unique_ptr<platform::BeastDuelLink> duel;
+        std::string code;
+        if (room) {
+            code = room->code ? *room->code : platform::newRoomCode();
+            wakeEventType();
+            try {
+                duel = std::make_unique<platform::BeastDuelLink>(*room, code, wakeTheGame, std::chrono::seconds(5));
+            } catch (const platform::DuelConnectError& e) {
+                std::fprintf(stderr, "petaricons: %s\n", e.what());
+                return 1;
+            }
+            if (!room->code) {
+                std::printf("%s\n", net::shareLink(*room, code).c_str());
+                std::fflush(stdout);
+            }
+        }
         const auto text = gfx::openGameTextPainter();
         gfx::Playfield PIC(gfx::fieldPicture(), *text);
         gfx::Sheet CHRr(gfx::sheetPicture());
         const std::string exeDir = platform::executableDir();
         sound::GameSound sound(exeDir);
-        game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir});
-        window.setPumpHook([&sound, &game] { sound.upkeep(game.onTitle()); });
+        game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir, duel.get(), code});
+        window.setPumpHook([&sound, &game, &duel] {
+            sound.upkeep(game.onTitle());
+            if (duel) duel->deliver();
+        });
         game.Form_Load();
     } catch (const platform::NoWindow& e) {
         std::fprintf(stderr, "petaricons: cannot open the game window: %s\n", e.what());

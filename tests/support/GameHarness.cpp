@@ -48,11 +48,11 @@ platform::Image testSheetPicture() {
     return sheet;
 }
 
-GameHarness::GameHarness(std::int64_t startTick)
+GameHarness::GameHarness(std::int64_t startTick, net::DuelLink* duel, std::string duelCode)
     : platform(startTick),
       PIC(platform::Image(400, 300, {33, 49, 24}), text),
       CHRr(testSheetPicture()),
-      game({platform, PIC, CHRr, media, effects, kGameDir}) {
+      game({platform, PIC, CHRr, media, effects, kGameDir, duel, std::move(duelCode)}) {
     PIC.setRecording(true);
     platform.setWindowEvents(&game);  // also for tests that call a wait directly
     platform.onPresent = [this](const platform::ScriptedPlatform::Present& p) {

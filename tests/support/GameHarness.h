@@ -45,7 +45,8 @@ struct Frame {
 
 class GameHarness {
 public:
-    explicit GameHarness(std::int64_t startTick = 1000);
+    // With a duel link, the game plays a match over the network in that room.
+    explicit GameHarness(std::int64_t startTick = 1000, net::DuelLink* duel = nullptr, std::string duelCode = {});
 
     // Runs the game from its start until the process exit (a scripted close).
     // Fails the test if the game ends any other way.
