@@ -37,19 +37,19 @@ TEST(RateLimiter, AClockGoingBackAllowsNothingExtra) {
 
 TEST(ConnectionLimits, CountsPerAddressAndInAll) {
     ConnectionLimits limits(5, 2);
-    EXPECT_EQ(limits.admit("10.0.0.1"), ConnectionLimits::Verdict::Admitted);
-    EXPECT_EQ(limits.admit("10.0.0.1"), ConnectionLimits::Verdict::Admitted);
-    EXPECT_EQ(limits.admit("10.0.0.1"), ConnectionLimits::Verdict::TooManyFromAddress);
-    EXPECT_EQ(limits.admit("10.0.0.2"), ConnectionLimits::Verdict::Admitted);
-    EXPECT_EQ(limits.admit("10.0.0.3"), ConnectionLimits::Verdict::Admitted);
-    EXPECT_EQ(limits.admit("10.0.0.4"), ConnectionLimits::Verdict::Admitted);
-    EXPECT_EQ(limits.admit("10.0.0.5"), ConnectionLimits::Verdict::TooManyInAll);
+    EXPECT_EQ(limits.admit("127.0.0.11"), ConnectionLimits::Verdict::Admitted);
+    EXPECT_EQ(limits.admit("127.0.0.11"), ConnectionLimits::Verdict::Admitted);
+    EXPECT_EQ(limits.admit("127.0.0.11"), ConnectionLimits::Verdict::TooManyFromAddress);
+    EXPECT_EQ(limits.admit("127.0.0.12"), ConnectionLimits::Verdict::Admitted);
+    EXPECT_EQ(limits.admit("127.0.0.13"), ConnectionLimits::Verdict::Admitted);
+    EXPECT_EQ(limits.admit("127.0.0.14"), ConnectionLimits::Verdict::Admitted);
+    EXPECT_EQ(limits.admit("127.0.0.15"), ConnectionLimits::Verdict::TooManyInAll);
     EXPECT_EQ(limits.connections(), 5u);
-    limits.release("10.0.0.1");
-    EXPECT_EQ(limits.admit("10.0.0.1"), ConnectionLimits::Verdict::Admitted);
-    limits.release("10.0.0.9");  // never admitted: nothing changes
+    limits.release("127.0.0.11");
+    EXPECT_EQ(limits.admit("127.0.0.11"), ConnectionLimits::Verdict::Admitted);
+    limits.release("127.0.0.19");  // never admitted: nothing changes
     EXPECT_EQ(limits.connections(), 5u);
-    for (const char* address : {"10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}) limits.release(address);
+    for (const char* address : {"127.0.0.11", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}) limits.release(address);
     EXPECT_EQ(limits.connections(), 0u);
     EXPECT_EQ(limits.addresses(), 0u);  // no entry left behind to grow the table
 }
