@@ -1,4 +1,4 @@
-// The strike's sound in the game itself, in headless Chromium:
+// The strike's sound in the game itself, in headless Chromium (or Firefox):
 //   node bench/web/strike-sound-bench.js <web build folder> [strikes]
 // A two-player match in which player 1 strikes in each round's duel window;
 // for each strike, the delay from the game taking the key (its pump, in

@@ -1,9 +1,24 @@
 #!/usr/bin/env node
-// End-to-end tests of the web build in Debian's headless Chromium, one case
-// per run: node web_e2e.js CASE BUILD_DIR [REFERENCE]. Exit status 0 passes.
+// End-to-end tests of the web build in Debian's headless Chromium, or with
+// PETARI_BROWSER=firefox in Firefox ESR, one case per run:
+// node web_e2e.js CASE BUILD_DIR [REFERENCE]. Exit status 0 passes.
+//
+// Firefox is driven through WebDriver BiDi, which cannot do all that
+// Chromium's DevTools protocol does here; those cases run in Chromium only:
+// - touch: BiDi has no touch screen to emulate (no `hasTouch` or mobile
+//   viewport, so `(any-pointer: coarse)` stays false) and no raw touch
+//   events, only pointer actions, so the touch cases stay in Chromium;
+// - reading the page without a user gesture (Runtime.evaluate with
+//   userGesture: false): BiDi's script evaluation has no such choice, and
+//   the touch sound case needs it to prove the release unlocks the sound;
+// - network throttling and offline emulation: none in BiDi (the offline
+//   case ends its server instead, in both browsers).
+// A key whose `key` and `code` disagree with a US layout (another layout,
+// which BiDi cannot choose: it names the key typed and Firefox derives the
+// code as a US keyboard would) is dispatched as a KeyboardEvent in the page.
 'use strict';
 const fs = require('fs');
-const {fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} = require('./browser');
+const {isFirefox, fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} = require('./browser');
 
 const [caseName, buildDir, reference] = process.argv.slice(2);
 if (!buildDir || !fs.existsSync(`${buildDir}/index.html`)) fail(`no web build in ${buildDir}`);
@@ -12,6 +27,7 @@ if (!buildDir || !fs.existsSync(`${buildDir}/index.html`)) fail(`no web build in
 // so that `key` (what the key types, which Caps Lock or a layout changes)
 // and `code` (the key itself) can be chosen apart.
 async function sendKey(page, type, key, code, shift = false) {
+  if (isFirefox) return sendKeyBiDi(page, type, key, code, shift);
   const session = page.__cdp || (page.__cdp = await page.createCDPSession());
   const letter = /^Key([A-Z])$/.exec(code);
   await session.send('Input.dispatchKeyEvent', {
@@ -20,6 +36,23 @@ async function sendKey(page, type, key, code, shift = false) {
     windowsVirtualKeyCode: letter ? letter[1].charCodeAt(0) : 0,
     text: type === 'down' && key.length === 1 ? key : undefined,
   });
+}
+// In Firefox: the key as a US keyboard types it through BiDi's key actions
+// (Shift held around it when shifted); any other as an event in the page.
+const usKeys = {Space: ' ', Enter: 'Enter', F1: 'F1', ShiftLeft: 'Shift', Digit1: '1'};
+async function sendKeyBiDi(page, type, key, code, shift) {
+  const letter = /^Key([A-Z])$/.exec(code);
+  const typed = letter ? [letter[1].toLowerCase(), letter[1]] : [usKeys[code]];
+  if (typed.includes(key) && (shift ? key !== key.toLowerCase() : true)) {
+    if (shift && type === 'down') await page.keyboard.down('Shift');
+    await page.keyboard[type](key);
+    if (shift && type === 'up') await page.keyboard.up('Shift');
+    return;
+  }
+  await page.evaluate((type, key, code, shift) => {
+    const event = new KeyboardEvent(`key${type}`, {key, code, shiftKey: shift, bubbles: true, cancelable: true});
+    (document.activeElement || document.body).dispatchEvent(event);
+  }, type, key, code, shift);
 }
 // The title looks at the keys once per 100 ms frame: a press is held that
 // long to be seen, and released at the next frame so it counts once.
