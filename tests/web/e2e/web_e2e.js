@@ -231,7 +231,7 @@ const cases = {
     await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after Shift+P');
   },
 
-  // P confirms: the confirm shout and the tune start with the match.
+  // P confirms: the confirm shout and the tune start with the match, heard.
   async start(page) {
     await titleShown(page);
     await pressKey(page, 'p', 'KeyP');
@@ -243,6 +243,10 @@ const cases = {
     if (!log) fail('the page keeps no audio log');
     if (!log.some((e) => e.kind === 'effect' && /koe/i.test(e.name))) fail(`no confirm shout: ${JSON.stringify(log)}`);
     if (!log.some((e) => e.kind === 'tune')) fail(`no tune: ${JSON.stringify(log)}`);
+    // And they are heard: the key let the page's sound run (Firefox's stays
+    // suspended while there is no output to play to).
+    await page.waitForFunction(() => petariAudioState() === 'running', {timeout: 3000, polling: 50})
+      .catch(async () => fail(`the sound is ${await page.evaluate(() => petariAudioState())} after P`));
   },
 
   // A whole two-player match: player 1 keeps striking until a life runs
