@@ -173,6 +173,8 @@ async function openBrowser(viewport = {}) {
     if (!fs.existsSync(FIREFOX)) fail(`no browser at ${FIREFOX} (apt-get install firefox-esr)`);
     const browser = await puppeteer.launch({browser: 'firefox', protocol: 'webDriverBiDi', executablePath: FIREFOX,
                                             headless: true, defaultViewport, extraPrefsFirefox: firefoxPrefs,
+                                            // A release build heeds services.settings.server only so.
+                                            env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
                                             protocolTimeout: 120000});
     process.on('exit', () => {
       const child = browser.process();
