@@ -126,19 +126,21 @@ run-web: web
 	@node tests/web/serve.js $(WEB_BUILD) $(WEB_PORT) & server=$$!; \
 	  trap 'kill $$server' INT TERM EXIT; wait $$server
 
-# The browser tests drive Debian's Chromium with puppeteer-core from npm (its
-# own browser download skipped).
+# The browser tests drive Debian's Chromium and Firefox ESR with puppeteer-core
+# from npm (its own browser download skipped).
 WEB_E2E := tests/web/e2e
 web-e2e-deps:
 	cd $(WEB_E2E) && [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
-# The shared tests as wasm under node, and the page in headless Chromium.
-# The title is compared with the Linux build's, so that is built first.
+# The shared tests as wasm under node, and the page in headless Chromium and
+# Firefox. The title is compared with the Linux build's, so that is built
+# first.
 test-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j1
 
-# The page's figures in Chromium beside the desktop's from the same run.
+# The page's figures in Chromium and Firefox beside the desktop's from the
+# same run.
 bench-web: build web web-e2e-deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench sound_probe
 	bench/web/run.sh $(WEB_BUILD) $(BUILD)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The web figures beside the desktop's from the same run: the Linux build's
-# level 3 benchmark under a private Xvfb, then the page's in Chromium.
+# level 3 benchmark under a private Xvfb, then the page's in Chromium, then
+# the same in Firefox ESR (beside a private PipeWire with a null sink, which
+# its Web Audio needs to run).
 # Usage: run.sh WEB_BUILD LINUX_BUILD
 set -euo pipefail
 web_build=$1
@@ -11,8 +13,16 @@ source "$here/../../tests/support/e2e-lib.sh"
 start_display
 echo "== desktop: duel_bench"
 "$linux_build/bench/sdl/duel_bench" --benchmark_out="$E2E_TMP/duel.json" --benchmark_out_format=json
-node "$here/web_bench.js" "$web_build" "$E2E_TMP/duel.json"
-echo "== web: the strike's sound"
-node "$here/strike-sound-bench.js" "$web_build"
-echo "== web: the sound alone (the first P's shout, strikes' sounds)"
-node "$here/sound-bench.js" "$web_build"
+web_figures() {
+  node "$here/web_bench.js" "$web_build" "$E2E_TMP/duel.json"
+  echo "== web: the strike's sound"
+  node "$here/strike-sound-bench.js" "$web_build"
+  echo "== web: the sound alone (the first P's shout, strikes' sounds)"
+  node "$here/sound-bench.js" "$web_build"
+}
+echo "==== Chromium"
+web_figures
+echo "==== Firefox ESR"
+export -f web_figures
+export here web_build E2E_TMP
+bash "$here/../../tests/web/e2e/firefox_e2e.sh" bash -c web_figures

@@ -1,4 +1,4 @@
-// Measures the web side's sound in headless Chromium:
+// Measures the web side's sound in headless Chromium (or Firefox):
 //   node sound-bench.js <folder with sound-bench.html, sound_probe.js/.wasm, data1.mp3> [presses]
 // Prints the delay from a key's handler starting to the strike's sound
 // being started (median, worst), whether the tune starts, and the audio

@@ -1,4 +1,4 @@
-// The strike's sound in the game itself, in headless Chromium:
+// The strike's sound in the game itself, in headless Chromium (or Firefox):
 //   node bench/web/strike-sound-bench.js <web build folder> [strikes]
 // A two-player match in which player 1 strikes in each round's duel window;
 // for each strike, the delay from the game taking the key (its pump, in
@@ -20,7 +20,8 @@ const fmt = (list) => `median ${median(list).toFixed(3)} ms, worst ${list[list.l
     const page = await openGame(browser, server.url);
     await waitInPage(page, () => window.__frames.length > 0, 10000, 'the title');
     await sleep(1500);  // the title stands while the recordings decode
-    await tap(page, 'KeyP');
+    // The title looks at the keys once per 100 ms frame: P is held that long.
+    await tap(page, 'KeyP', 150);
     for (let i = 0; i < strikes; ++i) {
       // A fresh round's duel window: a new frame with both life bars.
       const seen = await page.evaluate(() => window.__frames.length);

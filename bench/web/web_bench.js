@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// The web side's figures in headless Chromium, on the build's pages served
+// The web side's figures in headless Chromium (or Firefox, with
+// PETARI_BROWSER=firefox), on the build's pages served
 // cross-origin isolated (performance.now() in 5 us steps):
 //   node web_bench.js WEB_BUILD [DESKTOP_DUEL_JSON]
 // Prints one line per figure, with its goal and the floor it is measured
@@ -10,7 +11,7 @@
 const fs = require('fs');
 const zlib = require('zlib');
 const path = require('path');
-const {fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} =
+const {isFirefox, fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} =
     require('../../tests/web/e2e/browser');
 
 const [buildDir, desktopJson] = process.argv.slice(2);
@@ -176,52 +177,64 @@ function report(name, value, goal, fatal = false) {
     report(`key event to game, ${delays.length} keys in level-3 windows`,
            `median ${f(median(delays))} ms, p99 ${f(pct(delays, 0.99))} ms, worst ${f(worst(delays))} ms (goal <= 2 / <= 10)`,
            delays.length >= 90 && median(delays) <= 2 && worst(delays) <= 10);
-    // Touches the same way, in Chromium's touch emulation: taps on either
-    // half during level 3 windows, from the touch's time stamp until the
-    // game's pump takes the half pressed or let go. (A tap strikes and so
-    // ends its window; the next one opens at once.)
-    const session = await page.createCDPSession();
-    await session.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-    const touch = (type, x) => session.send('Input.dispatchTouchEvent', {
-      type, touchPoints: type === 'touchEnd' ? [] : [{id: 1, x, y: 100, radiusX: 4, radiusY: 4, force: 1}]});
-    await touch('touchStart', 100);  // the first touch sets up the browser's touch path
-    await touch('touchEnd');
-    await sleep(100);
-    await page.evaluate(() => {
-      Module.petari.keys.length = 0;  // not taken, with no game running
-      Module.petari.keyLog = [];
-      // The floor: the same touches' delay to a listener of the page's own.
-      window.touchFloor = [];
-      for (const type of ['pointerdown', 'pointerup']) {
-        addEventListener(type, (e) => touchFloor.push({stamp: e.timeStamp, at: performance.now()}));
+    // Touches the same way, in Chromium's touch emulation (in Firefox, BiDi's
+    // touch pointers, which it delivers as touch pointer events): taps on
+    // either half during level 3 windows, from the touch's time stamp until
+    // the game's pump takes the half pressed or let go. (A tap strikes and
+    // so ends its window; the next one opens at once.)
+    {
+      let touch;
+      if (isFirefox) {
+        let finger = null;
+        touch = async (type, x) => {
+          if (type === 'touchEnd') await finger.end();
+          else finger = await page.touchscreen.touchStart(x, 100);
+        };
+      } else {
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+        touch = (type, x) => session.send('Input.dispatchTouchEvent', {
+          type, touchPoints: type === 'touchEnd' ? [] : [{id: 1, x, y: 100, radiusX: 4, radiusY: 4, force: 1}]});
       }
-    });
-    running = call('bench_level3_rate', [40]);
-    await sleep(50);
-    for (let i = 0; i < 45; ++i) {
-      await touch('touchStart', i % 2 ? 600 : 100);
-      await sleep(15 + (i % 7) * 11);
+      await touch('touchStart', 100);  // the first touch sets up the browser's touch path
       await touch('touchEnd');
-      await sleep(10 + (i % 5) * 9);
+      await sleep(100);
+      await page.evaluate(() => {
+        Module.petari.keys.length = 0;  // not taken, with no game running
+        Module.petari.keyLog = [];
+        // The floor: the same touches' delay to a listener of the page's own.
+        window.touchFloor = [];
+        for (const type of ['pointerdown', 'pointerup']) {
+          addEventListener(type, (e) => touchFloor.push({stamp: e.timeStamp, at: performance.now()}));
+        }
+      });
+      running = call('bench_level3_rate', [40]);
+      await sleep(50);
+      for (let i = 0; i < 45; ++i) {
+        await touch('touchStart', i % 2 ? 600 : 100);
+        await sleep(15 + (i % 7) * 11);
+        await touch('touchEnd');
+        await sleep(10 + (i % 5) * 9);
+      }
+      await running;
+      const touchLog = (await page.evaluate(() => Module.petari.keyLog)).filter((k) => k.touch);
+      const touchDelays = touchLog.map((k) => k.seenAt - k.timeStamp);
+      const heard = await page.evaluate(() => window.touchFloor);
+      const touchFloor = heard.map((h) => h.at - h.stamp);
+      // The game's own share: from the page's listener to the game taking the same touch.
+      const touchShare = touchLog.map((k) => {
+        const h = heard.find((e) => e.stamp === k.timeStamp);
+        return h ? k.seenAt - h.at : NaN;
+      }).filter((d) => !Number.isNaN(d));
+      report('floor: the same touches to a listener of the page\'s own',
+             `median ${f(median(touchFloor))} ms, p99 ${f(pct(touchFloor, 0.99))} ms, worst ${f(worst(touchFloor))} ms`);
+      report('the game\'s own share: that listener to the game taking the touch',
+             `median ${f(median(touchShare))} ms, p99 ${f(pct(touchShare, 0.99))} ms, worst ${f(worst(touchShare))} ms`);
+      report(`touch event to game, ${touchDelays.length} presses and lifts in level-3 windows`,
+             `median ${f(median(touchDelays))} ms, p99 ${f(pct(touchDelays, 0.99))} ms, worst ${f(worst(touchDelays))} ms` +
+             ' (goal <= 2 / <= 10)',
+             touchDelays.length >= 80 && median(touchDelays) <= 2 && worst(touchDelays) <= 10);
     }
-    await running;
-    const touchLog = (await page.evaluate(() => Module.petari.keyLog)).filter((k) => k.touch);
-    const touchDelays = touchLog.map((k) => k.seenAt - k.timeStamp);
-    const heard = await page.evaluate(() => window.touchFloor);
-    const touchFloor = heard.map((h) => h.at - h.stamp);
-    // The game's own share: from the page's listener to the game taking the same touch.
-    const touchShare = touchLog.map((k) => {
-      const h = heard.find((e) => e.stamp === k.timeStamp);
-      return h ? k.seenAt - h.at : NaN;
-    }).filter((d) => !Number.isNaN(d));
-    report('floor: the same touches to a listener of the page\'s own',
-           `median ${f(median(touchFloor))} ms, p99 ${f(pct(touchFloor, 0.99))} ms, worst ${f(worst(touchFloor))} ms`);
-    report('the game\'s own share: that listener to the game taking the touch',
-           `median ${f(median(touchShare))} ms, p99 ${f(pct(touchShare, 0.99))} ms, worst ${f(worst(touchShare))} ms`);
-    report(`touch event to game, ${touchDelays.length} presses and lifts in level-3 windows`,
-           `median ${f(median(touchDelays))} ms, p99 ${f(pct(touchDelays, 0.99))} ms, worst ${f(worst(touchDelays))} ms` +
-           ' (goal <= 2 / <= 10)',
-           touchDelays.length >= 80 && median(touchDelays) <= 2 && worst(touchDelays) <= 10);
     // Gamepads: the level 3 pass rate with no gamepad support (the floor),
     // with the browser's own navigator.getGamepads() (no pad here), and with
     // a stand-in for it listing two standard pads, fresh objects on every

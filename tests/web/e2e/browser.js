@@ -1,6 +1,8 @@
 // Shared by the browser tests and benchmarks: the build's page served on
 // 127.0.0.1 (the server started and stopped by its process id), Debian's
-// Chromium driven headless by puppeteer-core, and the page's frames watched.
+// Chromium or, with PETARI_BROWSER=firefox, Debian's Firefox ESR (through
+// WebDriver BiDi) driven headless by puppeteer-core, and the page's frames
+// watched.
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
@@ -15,6 +17,77 @@ try {
 }
 
 const CHROMIUM = process.env.PETARI_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.PETARI_FIREFOX || '/usr/bin/firefox-esr';
+const browserName = process.env.PETARI_BROWSER || 'chromium';
+const isFirefox = browserName === 'firefox';
+if (!['chromium', 'firefox'].includes(browserName)) {
+  console.error(`FAIL: PETARI_BROWSER is ${browserName}, not chromium or firefox`);
+  process.exit(1);
+}
+
+// Firefox's own preferences for a fresh profile on a machine without a
+// network: nothing it starts by itself may reach beyond 127.0.0.1 (no
+// updates, telemetry, remote settings, safe browsing lists, captive portal
+// or connectivity checks, prefetches), and sound plays only after a gesture,
+// as in a browser as shipped.
+const firefoxPrefs = {
+  'app.update.enabled': false,
+  'app.update.auto': false,
+  'app.normandy.enabled': false,
+  'app.shield.optoutstudies.enabled': false,
+  'browser.aboutHomeStartup.enabled': false,
+  'browser.newtabpage.enabled': false,
+  'browser.newtabpage.activity-stream.feeds.section.topstories': false,
+  'browser.newtabpage.activity-stream.feeds.snippets': false,
+  'browser.newtabpage.activity-stream.showSponsored': false,
+  'browser.ping-centre.telemetry': false,
+  'browser.safebrowsing.malware.enabled': false,
+  'browser.safebrowsing.phishing.enabled': false,
+  'browser.safebrowsing.downloads.enabled': false,
+  'browser.safebrowsing.downloads.remote.enabled': false,
+  'browser.safebrowsing.blockedURIs.enabled': false,
+  'browser.safebrowsing.provider.mozilla.updateURL': '',
+  'browser.safebrowsing.provider.google4.updateURL': '',
+  'browser.search.update': false,
+  'browser.search.geoip.url': '',
+  'browser.region.network.url': '',
+  'browser.region.update.enabled': false,
+  'browser.shell.checkDefaultBrowser': false,
+  'browser.startup.homepage_override.mstone': 'ignore',
+  'browser.topsites.contile.enabled': false,
+  'captivedetect.canonicalURL': '',
+  'datareporting.healthreport.uploadEnabled': false,
+  'datareporting.policy.dataSubmissionEnabled': false,
+  'extensions.update.enabled': false,
+  'extensions.getAddons.cache.enabled': false,
+  'extensions.blocklist.enabled': false,
+  'extensions.systemAddon.update.enabled': false,
+  'media.autoplay.default': 1,
+  'media.autoplay.blocking_policy': 0,
+  'media.gmp-manager.url': '',
+  'media.gmp-gmpopenh264.enabled': false,
+  'network.captive-portal-service.enabled': false,
+  'network.connectivity-service.enabled': false,
+  'network.dns.disablePrefetch': true,
+  'network.http.speculative-parallel-limit': 0,
+  'network.prefetch-next': false,
+  // Anything but 127.0.0.1 and localhost (never proxied) goes to a proxy
+  // that is not there, should something above be missed or come new.
+  'network.proxy.type': 1,
+  'network.proxy.http': '127.0.0.1',
+  'network.proxy.http_port': 9,
+  'network.proxy.ssl': '127.0.0.1',
+  'network.proxy.ssl_port': 9,
+  'network.proxy.share_proxy_settings': true,
+  'network.trr.mode': 5,
+  'security.remote_settings.crlite_filters.enabled': false,
+  'services.settings.server': 'http://127.0.0.1:9/',
+  'toolkit.telemetry.enabled': false,
+  'toolkit.telemetry.unified': false,
+  'toolkit.telemetry.archive.enabled': false,
+  'toolkit.telemetry.server': '',
+  'toolkit.coverage.endpoint.base': '',
+};
 
 function fail(message) {
   console.error(`FAIL: ${message}`);
@@ -91,10 +164,24 @@ function pageWatcher() {
   };
 }
 
-// Chromium with a page of the given size and device pixel ratio (and touch,
-// as puppeteer's viewports have it).
+// Chromium (or Firefox) with a page of the given size and device pixel ratio
+// (and touch, as puppeteer's viewports have it, in Chromium). Firefox gets a
+// fresh profile of its own, which puppeteer removes when it closes.
 async function openBrowser(viewport = {}) {
   const defaultViewport = {width: 800, height: 600, deviceScaleFactor: 1, ...viewport};
+  if (isFirefox) {
+    if (!fs.existsSync(FIREFOX)) fail(`no browser at ${FIREFOX} (apt-get install firefox-esr)`);
+    const browser = await puppeteer.launch({browser: 'firefox', protocol: 'webDriverBiDi', executablePath: FIREFOX,
+                                            headless: true, defaultViewport, extraPrefsFirefox: firefoxPrefs,
+                                            // A release build heeds services.settings.server only so.
+                                            env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
+                                            protocolTimeout: 120000});
+    process.on('exit', () => {
+      const child = browser.process();
+      if (child && child.exitCode === null) process.kill(child.pid, 'SIGKILL');
+    });
+    return browser;
+  }
   if (!fs.existsSync(CHROMIUM)) fail(`no browser at ${CHROMIUM} (apt-get install chromium)`);
   // Sound waits for the player's first gesture, as in a browser as shipped
   // (user-gesture-required holds back media elements only, not Web Audio).
@@ -140,4 +227,4 @@ async function tap(page, key, holdMs = 40) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = {fail, startServer, openBrowser, openGame, waitInPage, frames, tap, sleep};
+module.exports = {isFirefox, browserName, fail, startServer, openBrowser, openGame, waitInPage, frames, tap, sleep};

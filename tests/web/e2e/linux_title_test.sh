@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build's title frame against the Linux build's, pixel for pixel:
 # the Linux game's window is captured under its own Xvfb, then the page's
-# first frame is compared with it in Chromium.
+# first frame is compared with it in the browser (Chromium, or Firefox with
+# PETARI_BROWSER=firefox).
 # Usage: linux_title_test.sh WEB_BUILD LINUX_BUILD
 source "$(dirname "$0")/../../support/e2e-lib.sh"
 web_build=$1

@@ -1,9 +1,28 @@
 #!/usr/bin/env node
-// End-to-end tests of the web build in Debian's headless Chromium, one case
-// per run: node web_e2e.js CASE BUILD_DIR [REFERENCE]. Exit status 0 passes.
+// End-to-end tests of the web build in Debian's headless Chromium, or with
+// PETARI_BROWSER=firefox in Firefox ESR, one case per run:
+// node web_e2e.js CASE BUILD_DIR [REFERENCE]. Exit status 0 passes.
+//
+// Firefox is driven through WebDriver BiDi, which cannot do all that
+// Chromium's DevTools protocol does here; those checks run in Chromium only:
+// - a touch screen: BiDi's fingers (touch pointer actions) reach the page as
+//   pointer events of type touch, so the taps and the two-finger duel run in
+//   Firefox too, but Firefox emulates no touch device or phone (its
+//   `maxTouchPoints` stays 0 and `(any-pointer: coarse)` false, the page
+//   neither scrolls nor zooms as a phone's would), so the phone layout stays
+//   in Chromium; nor can BiDi cancel a touch, only lift it;
+// - reading the page without a user gesture (Runtime.evaluate with
+//   userGesture: false): puppeteer's BiDi evaluation always comes as a
+//   gesture, so the touch sound case, which proves the release alone
+//   unlocks the sound, stays in Chromium;
+// - network throttling and offline emulation: none in BiDi (the offline
+//   case ends its server instead, in both browsers).
+// A key whose `key` and `code` disagree with a US layout (another layout,
+// which BiDi cannot choose: it names the key typed and Firefox derives the
+// code as a US keyboard would) is dispatched as a KeyboardEvent in the page.
 'use strict';
 const fs = require('fs');
-const {fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} = require('./browser');
+const {isFirefox, fail, startServer, openBrowser, openGame, waitInPage, frames, sleep} = require('./browser');
 
 const [caseName, buildDir, reference] = process.argv.slice(2);
 if (!buildDir || !fs.existsSync(`${buildDir}/index.html`)) fail(`no web build in ${buildDir}`);
@@ -12,6 +31,7 @@ if (!buildDir || !fs.existsSync(`${buildDir}/index.html`)) fail(`no web build in
 // so that `key` (what the key types, which Caps Lock or a layout changes)
 // and `code` (the key itself) can be chosen apart.
 async function sendKey(page, type, key, code, shift = false) {
+  if (isFirefox) return sendKeyBiDi(page, type, key, code, shift);
   const session = page.__cdp || (page.__cdp = await page.createCDPSession());
   const letter = /^Key([A-Z])$/.exec(code);
   await session.send('Input.dispatchKeyEvent', {
@@ -20,6 +40,23 @@ async function sendKey(page, type, key, code, shift = false) {
     windowsVirtualKeyCode: letter ? letter[1].charCodeAt(0) : 0,
     text: type === 'down' && key.length === 1 ? key : undefined,
   });
+}
+// In Firefox: the key as a US keyboard types it through BiDi's key actions
+// (Shift held around it when shifted); any other as an event in the page.
+const usKeys = {Space: ' ', Enter: 'Enter', F1: 'F1', ShiftLeft: 'Shift', Digit1: '1'};
+async function sendKeyBiDi(page, type, key, code, shift) {
+  const letter = /^Key([A-Z])$/.exec(code);
+  const typed = letter ? [letter[1].toLowerCase(), letter[1]] : [usKeys[code]];
+  if (typed.includes(key) && (shift ? key !== key.toLowerCase() : true)) {
+    if (shift && type === 'down') await page.keyboard.down('Shift');
+    await page.keyboard[type](key);
+    if (shift && type === 'up') await page.keyboard.up('Shift');
+    return;
+  }
+  await page.evaluate((type, key, code, shift) => {
+    const event = new KeyboardEvent(`key${type}`, {key, code, shiftKey: shift, bubbles: true, cancelable: true});
+    (document.activeElement || document.body).dispatchEvent(event);
+  }, type, key, code, shift);
 }
 // The title looks at the keys once per 100 ms frame: a press is held that
 // long to be seen, and released at the next frame so it counts once.
@@ -89,10 +126,30 @@ async function duelWindow(page) {
 // after the change (new ones press, others move), touchEnd the fingers that
 // lift (none: all of them).
 async function touches(page, type, points) {
+  if (isFirefox) return touchesBiDi(page, type, points);
   const session = page.__cdp || (page.__cdp = await page.createCDPSession());
   await session.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([id, x, y]) => ({id, x, y, radiusX: 4, radiusY: 4, force: 1})),
   });
+}
+// In Firefox: each finger a touch pointer of BiDi's input actions, which
+// Firefox delivers as pointer events of type touch. BiDi cannot cancel a
+// touch; a finger only lifts.
+async function touchesBiDi(page, type, points) {
+  const fingers = page.__fingers || (page.__fingers = new Map());
+  if (type === 'touchCancel') fail('a cancelled touch cannot be sent through WebDriver BiDi');
+  if (type === 'touchEnd') {
+    const lifting = points.length ? points.map(([id]) => id) : [...fingers.keys()];
+    for (const id of lifting) {
+      await fingers.get(id).end();
+      fingers.delete(id);
+    }
+    return;
+  }
+  for (const [id, x, y] of points) {
+    if (fingers.has(id)) await fingers.get(id).move(x, y);
+    else if (type === 'touchStart') fingers.set(id, await page.touchscreen.touchStart(x, y));
+  }
 }
 async function tapAt(page, x, y, holdMs = 150) {
   await touches(page, 'touchStart', [[1, x, y]]);
@@ -103,6 +160,10 @@ async function tapAt(page, x, y, holdMs = 150) {
 // Reads the page without a user gesture (page.evaluate would count as one,
 // and itself let the page start its sound).
 async function peek(page, expression) {
+  // BiDi can read without a gesture (script.evaluate's userActivation), but
+  // puppeteer always asks for one; only the cases that need no such read
+  // run in Firefox.
+  if (isFirefox) return page.evaluate(expression);
   const session = page.__cdp || (page.__cdp = await page.createCDPSession());
   const answer = await session.send('Runtime.evaluate', {expression, returnByValue: true, userGesture: false});
   if (answer.exceptionDetails) fail(`${expression}: ${answer.exceptionDetails.text}`);
@@ -203,7 +264,7 @@ const cases = {
     await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after Shift+P');
   },
 
-  // P confirms: the confirm shout and the tune start with the match.
+  // P confirms: the confirm shout and the tune start with the match, heard.
   async start(page) {
     await titleShown(page);
     await pressKey(page, 'p', 'KeyP');
@@ -215,6 +276,10 @@ const cases = {
     if (!log) fail('the page keeps no audio log');
     if (!log.some((e) => e.kind === 'effect' && /koe/i.test(e.name))) fail(`no confirm shout: ${JSON.stringify(log)}`);
     if (!log.some((e) => e.kind === 'tune')) fail(`no tune: ${JSON.stringify(log)}`);
+    // And they are heard: the key let the page's sound run (Firefox's stays
+    // suspended while there is no output to play to).
+    await page.waitForFunction(() => petariAudioState() === 'running', {timeout: 3000, polling: 50})
+      .catch(async () => fail(`the sound is ${await page.evaluate(() => petariAudioState())} after P`));
   },
 
   // A whole two-player match: player 1 keeps striking until a life runs
@@ -432,7 +497,10 @@ cases.touchTitle = async (page) => {
   await sleep(400);
   if ((await frames(page)).length !== count) fail('a tap on the fullscreen button moved the cursor');
   if (!await peek(page, 'document.fullscreenElement === document.documentElement')) fail('the button did not go fullscreen');
-  await tapAt(page, 300, 700);
+  // Fullscreen may resize the page (Firefox's takes its whole screen): the
+  // right half is found anew.
+  const [across, tall] = await peek(page, '[innerWidth, innerHeight]');
+  await tapAt(page, across * 3 / 4, tall * 0.8);
   await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'a round after a tap on the right');
 };
 cases.touchTitle.options = {viewport: phones[0]};
@@ -468,14 +536,18 @@ cases.touchDuel = async (page) => {
   if (who !== 'player 2') fail(`a second finger on the right half: ${who} struck`);
   await touches(page, 'touchEnd', [[1, 700, 200]]);  // the slid finger lifts first
   await touches(page, 'touchEnd', []);
-  // A touch the browser cancels lets go of its half too.
-  await touches(page, 'touchStart', [[3, 100, 200]]);
-  await touches(page, 'touchCancel', []);
+  // A touch the browser cancels lets go of its half too (Chromium only:
+  // WebDriver BiDi has no cancelled touch).
+  if (!isFirefox) {
+    await touches(page, 'touchStart', [[3, 100, 200]]);
+    await touches(page, 'touchCancel', []);
+  }
   await sleep(300);
   const log = (await page.evaluate(() => window.Module.petari.keyLog)).filter((k) => k.touch);
   const seen = log.map((k) => `${k.touch}${k.down ? 'v' : '^'}`).join(' ');
   // The title's tap comes first.
-  if (seen !== '2v 2^ 1v 2v 1^ 2^ 1v 1^') fail(`the halves went ${seen}`);
+  const want = `2v 2^ 1v 2v 1^ 2^${isFirefox ? '' : ' 1v 1^'}`;
+  if (seen !== want) fail(`the halves went ${seen}`);
 };
 cases.touchDuel.options = {viewport: phones[3]};
 
