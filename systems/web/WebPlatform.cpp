@@ -29,7 +29,11 @@ EM_JS(void, petari_present, (const void* rgba, int width, int height), {
   if (petari.onPresent) petari.onPresent();
 });
 
-EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
+// Whether anything waits for the pump: a key, or what a duel room sent.
+EM_JS(int, petari_events_pending, (), {
+  var petari = Module.petari;
+  return petari.keys.length + (petari.duel ? petari.duel.waiting() : 0);
+});
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
 EM_JS(int, petari_take_key, (char* code, int codeSize, char* key, int keySize, int* shift), {
@@ -47,7 +51,8 @@ EM_JS(double, petari_now, (), { return performance.now(); });
 
 EM_JS(double, petari_date_now, (), { return Date.now(); });
 
-// Suspends the game until performance.now() reaches `until` or a key comes.
+// Suspends the game until performance.now() reaches `until`, or a key or a
+// duel room's message comes.
 EM_JS(void, petari_wait_until, (double until), {
   Asyncify.handleSleep(function(wakeUp) {
     var petari = Module.petari;
@@ -128,7 +133,7 @@ void WebPlatform::pumpEvents() {
     for (;;) {
         int shift = 0;
         const int kind = petari_take_key(code, kKeyTextSize, key, kKeyTextSize, &shift);
-        if (kind == 0) return;
+        if (kind == 0) break;
         if (!handlers_) continue;
         const std::int16_t keyCode = gameKeyCode(code, key);
         if (kind == 1) {
@@ -137,16 +142,17 @@ void WebPlatform::pumpEvents() {
             handlers_->Form_KeyUp(keyCode, static_cast<std::int16_t>(shift));
         }
     }
+    if (pumpHook_) pumpHook_();
 }
 
 void WebPlatform::waitForEvent(int timeoutMs) {
-    if (timeoutMs <= 0 || petari_keys_pending()) return;
+    if (timeoutMs <= 0 || petari_events_pending()) return;
     petari_wait_until(petari_now() + timeoutMs);
     pageTurnTick_ = lastTick_;  // the page just had its turn
 }
 
 void WebPlatform::waitForEventUntil(std::int64_t tick) {
-    if (petari_keys_pending()) return;
+    if (petari_events_pending()) return;
     // The counter reads `tick` from this moment of performance.now() on.
     const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;
