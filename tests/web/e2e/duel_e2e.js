@@ -8,8 +8,12 @@
 //                  the title after the message
 //   partnerLeaves  one page goes mid-round; the other shows the message for
 //                  2 s, then its title, and its keys are the title's again
+//   linux          the Linux game (PETARI_LINUX_GAME, on the X display in
+//                  DISPLAY) joins a page's room from its link; they play a
+//                  whole match and show the same banner, pixel for pixel;
+//                  when the page goes, the Linux game lives on
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
@@ -59,7 +63,10 @@ async function openRoom(page) {
   return href;
 }
 
-async function joinRoom(browser, link) {
+// Each player's page in a browser of its own, as on two machines: a page in
+// a background tab of one browser would have its timers slowed.
+async function joinRoom(link) {
+  const browser = await openBrowser();
   const page = await openGame(browser, link);
   await waitInPage(page, () => window.__frames.length >= 1, 10000, 'the joiner\'s first frame');
   return page;
@@ -124,7 +131,7 @@ const cases = {
     const opener = await openGame(browser, server.url);
     const link = await openRoom(opener);
     await shot(opener, 'duel-waiting.png');
-    const joiner = await joinRoom(browser, link);
+    const joiner = await joinRoom(link);
     await roundsSeen(opener);
     await roundsSeen(joiner);
     await shot(joiner, 'duel-match-joiner.png');
@@ -143,7 +150,11 @@ const cases = {
     const [a, b] = ends;
     if (a.lives.join() !== b.lives.join()) fail(`the pages ended on lives ${a.lives} and ${b.lives}`);
     // The bars show the lives before the last blow, which costs at most 15.
-    if (Math.min(...a.lives) > 15) fail(`the match ended with lives of ${a.lives}`);
+    if (Math.min(...a.lives) > 15) {
+      const around = (await frames(opener)).slice(Math.max(0, a.at - 6), a.at + 3)
+        .map((f) => `${f.kind}:${f.left}/${f.right}@${f.time.toFixed(0)}`).join(' ');
+      fail(`the match ended with lives of ${a.lives}; frames around its end: ${around}`);
+    }
     // Both played the same rounds: the same deals, so the same count.
     const rounds = async (page, end) => (await frames(page)).slice(0, end).filter((f) => f.kind === 'round').length;
     if (Math.abs((await rounds(opener, a.at)) - (await rounds(joiner, b.at))) > 5) {
@@ -163,9 +174,9 @@ const cases = {
     const title = await titleDigest(browser, server);
     const opener = await openGame(browser, server.url);
     const link = await openRoom(opener);
-    const joiner = await joinRoom(browser, link);
+    const joiner = await joinRoom(link);
     await roundsSeen(joiner);
-    const third = await joinRoom(browser, link);
+    const third = await joinRoom(link);
     await waitInPage(third, () => !Module.petari.duel.live, 10000, 'the third page turned away');
     const status = await third.$eval('#duel-status', (e) => (e.hidden ? '' : e.textContent));
     if (!/room full/.test(status)) fail(`the third page says "${status}", not that the room is full`);
@@ -182,7 +193,7 @@ const cases = {
     const title = await titleDigest(browser, server);
     const opener = await openGame(browser, server.url);
     const link = await openRoom(opener);
-    const joiner = await joinRoom(browser, link);
+    const joiner = await joinRoom(link);
     await roundsSeen(opener);
     await sleep(300);
     const before = (await frames(opener)).length;
@@ -197,6 +208,72 @@ const cases = {
     if ((await frames(opener)).slice(n).some((f) => f.kind === 'round')) fail('Q started a round');
     console.log('PASS partnerLeaves');
   },
+};
+
+// The Linux game's window as raw RGB (400 x 297), or null while it has none.
+function linuxFrame(pid, file) {
+  try {
+    const window = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).toString().split('\n')[0];
+    execFileSync('import', ['-window', window, '-depth', '8', `rgb:${file}`], {stdio: ['ignore', 'ignore', 'pipe']});
+    return fs.readFileSync(file);
+  } catch (error) {
+    return null;
+  }
+}
+
+// The page's canvas now, as raw RGB.
+const pageFrame = (page) => page.evaluate(() => {
+  const data = Module.petari.context.getImageData(0, 0, 400, 297).data;
+  const rgb = [];
+  for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+  return rgb;
+});
+
+cases.linux = async (browser, server) => {
+  const program = process.env.PETARI_LINUX_GAME;
+  if (!program || !fs.existsSync(program)) fail(`no Linux game at "${program}" (PETARI_LINUX_GAME)`);
+  if (!process.env.DISPLAY) fail('no X display (DISPLAY)');
+  const opener = await openGame(browser, server.url);
+  const link = await openRoom(opener);
+  const game = spawn(program, ['--duel', link], {stdio: ['ignore', 'pipe', 'pipe'],
+                                                  env: {...process.env, SDL_AUDIODRIVER: 'dummy'}});
+  let gameErrors = '';
+  game.stderr.on('data', (chunk) => { gameErrors += chunk; });
+  process.on('exit', () => { if (game.exitCode === null) process.kill(game.pid, 'SIGKILL'); });
+  game.on('exit', (code) => fail(`the Linux game exited (status ${code}): ${gameErrors}`));
+  await roundsSeen(opener);
+  // The page's player strikes with any key until the banner.
+  const deadline = Date.now() + 120000;
+  for (let tries = 1; !(tries % 5 === 0 && await matchEnd(opener)); ++tries) {
+    await tap(opener, 'Space', 30);
+    await sleep(40);
+    if (Date.now() > deadline) fail('no banner after two minutes of rounds');
+  }
+  // Both show the same banner: the Linux game draws its frames exactly as
+  // the page does. The Linux side may show it up to a network trip later.
+  const banner = Buffer.from(await pageFrame(opener));
+  const file = path.join(fs.mkdtempSync('/tmp/petari-duel-'), 'linux.rgb');
+  let differ = -1;
+  for (const until = Date.now() + 1500; Date.now() < until && differ !== 0;) {
+    const frame = linuxFrame(game.pid, file);
+    differ = frame ? banner.length / 3 : -1;
+    if (frame && frame.length === banner.length) {
+      differ = 0;
+      for (let i = 0; i < banner.length; i += 3) {
+        if (frame[i] !== banner[i] || frame[i + 1] !== banner[i + 1] || frame[i + 2] !== banner[i + 2]) ++differ;
+      }
+    }
+    if (differ) await sleep(100);
+  }
+  if (differ !== 0) fail(`the Linux game's banner differs from the page's (${differ} pixels)`);
+  await shot(opener, 'duel-linux-banner.png');
+  // The page goes; the Linux game is told, shows its title, and lives on.
+  await opener.close();
+  await sleep(3000);
+  if (game.exitCode !== null) fail('the Linux game ended with the room');
+  game.removeAllListeners('exit');
+  process.kill(game.pid, 'SIGTERM');
+  console.log('PASS linux: the same banner on the page and the Linux game');
 };
 
 (async () => {
