@@ -150,13 +150,17 @@
   if (typeof window === 'undefined') return;
   window.addEventListener('gamepadconnected', startPads);
   // A touch (or a click) anywhere but on the page's own buttons.
+  var touching = false;
   window.addEventListener('pointerdown', function(event) {
     if (!duel.live || (event.target.closest && event.target.closest('button, a, input'))) return;
     if (typeof window.petariAudioUnlock === 'function') window.petariAudioUnlock();
+    touching = true;
     strike(true);
   });
   window.addEventListener('pointerup', function() {
-    if (duel.live) strike(false);
+    if (!touching) return;
+    touching = false;
+    strike(false);
   });
 
   var code = duel.codeInAddress();

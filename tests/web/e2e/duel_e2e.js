@@ -135,6 +135,15 @@ const cases = {
     await roundsSeen(opener);
     await roundsSeen(joiner);
     await shot(joiner, 'duel-match-joiner.png');
+    // A touch anywhere on the page is a press and a release of the page's
+    // player's key; a tap on the page's own buttons is not.
+    const taken = () => joiner.evaluate(() => Module.petari.keyLog.length);
+    const before = await taken();
+    await joiner.click('#duel-copy');
+    await sleep(300);
+    if ((await taken()) !== before) fail('a tap on the Copy button struck');
+    await joiner.mouse.click(5, 5);
+    await waitInPage(joiner, (n) => Module.petari.keyLog.length >= n + 2, 3000, 'a touch taken as a strike', before);
     // The opener strikes with any key, over and over; the joiner never.
     const deadline = Date.now() + 120000;
     let ends;
