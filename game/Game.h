@@ -88,15 +88,17 @@ private:
     // A match over the network (NetworkDuel.cpp). The waiting screen until
     // both players are in (or both asked for another match); the duel window
     // judged from both machines' reports; the way out when the other player
-    // is gone. The session's end is noticed after every event pump and
-    // leaves the match from wherever it stood.
-    struct DuelOver {};
+    // is gone. The session's end is noticed after every event pump: from
+    // then on every wait returns at once, without a frame, and the match's
+    // steps return one after another to the loop. (No exception carries it
+    // out: the browser's game suspends inside these steps, and a suspended
+    // game cannot be unwound through a try block.)
     bool duelLive() const;
+    bool duelOver() const;
     void duelLobby();
     void duelWindow(std::int32_t WA);
     void markOwnFighter();
     void showDuelEnd();
-    void checkDuel();
     std::int64_t micros();
 
     GameState st_;

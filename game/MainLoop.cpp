@@ -40,12 +40,9 @@ void Game::Form_Load() {
     for (;;) {
         setTimeBase();
         if (duelLive()) {
-            try {
-                duelLobby();
-                playMatch();
-            } catch (const DuelOver&) {
-                showDuelEnd();
-            }
+            duelLobby();
+            if (!duelOver()) playMatch();
+            if (duelOver()) showDuelEnd();
             continue;
         }
         TitleN();
@@ -71,11 +68,13 @@ void Game::playMatch() {
         drawCharacter(st_.x2, st_.y2, gfx::pose::standing2(st_.face));
         if (duelPlaying_) markOwnFighter();
         WAI(drawRange(300, 250));
+        if (duelOver()) return;
 
         setTimeBase();
         io_.PIC.clear();
         life();
         Han();
+        if (duelOver()) return;
         if (st_.life1 <= 0) {
             win2();
             return;
@@ -92,6 +91,7 @@ void Game::playMatch() {
         drawCharacter(st_.x1, st_.y1, gfx::pose::endOfRound1());
         drawCharacter(st_.x2, st_.y2, gfx::pose::endOfRound2());
         WAIT(10);
+        if (duelOver()) return;
     }
 }
 

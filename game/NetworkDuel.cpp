@@ -20,9 +20,7 @@ bool Game::duelLive() const { return duel_ && !duel_->ended(); }
 
 std::int64_t Game::micros() { return io_.platform.ticks() * 1000; }
 
-void Game::checkDuel() {
-    if (duelPlaying_ && duel_->ended()) throw DuelOver{};
-}
+bool Game::duelOver() const { return duelPlaying_ && duel_->ended(); }
 
 void Game::duelLobby() {
     duelPlaying_ = true;
@@ -45,6 +43,7 @@ void Game::duelLobby() {
         }
         setTimeBase();
         WAIT(100);
+        if (duelOver()) return;
         if (rematch && st_.keyP == -1) duel_->askAgain();
         if (duel_->readyForMatch()) break;
     }
@@ -66,6 +65,7 @@ void Game::markOwnFighter() {
 }
 
 void Game::duelWindow(std::int32_t WA) {
+    if (duelOver()) return;
     present();
     net::RoundExchange& round = duel_->beginRound(WA);
     round.windowOpened(micros());
@@ -74,7 +74,7 @@ void Game::duelWindow(std::int32_t WA) {
         // that is the strike's time.
         const std::int64_t now = micros();
         io_.platform.pumpEvents();
-        checkDuel();
+        if (duelOver()) return;
         Bgm(2);
         if (round.windowOpen()) {
             if (st_.keyQ == -1 || st_.keyP == -1) {
@@ -97,7 +97,7 @@ void Game::duelWindow(std::int32_t WA) {
         }
         if (round.partnerGone(now)) {
             duel_->end(net::DuelEnd::PartnerSilent, "no report from the other player");
-            checkDuel();
+            return;
         }
         if (round.windowOpen()) {
             restBefore(round.windowDeadline() / 1000, kMaxRestMs);

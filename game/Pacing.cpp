@@ -18,12 +18,12 @@ void Game::restBefore(std::int64_t deadline, int capMs) {
 }
 
 void Game::WAIT(std::int32_t WA) {
+    if (duelOver()) return;
     present();
     const std::int64_t deadline = st_.baseTick + WA;
     for (;;) {
         io_.platform.pumpEvents();
-        checkDuel();
-        if (passed(deadline)) return;
+        if (duelOver() || passed(deadline)) return;
         restBefore(deadline, 1000);
     }
 }

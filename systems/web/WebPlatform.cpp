@@ -29,7 +29,11 @@ EM_JS(void, petari_present, (const void* rgba, int width, int height), {
   if (petari.onPresent) petari.onPresent();
 });
 
-EM_JS(int, petari_keys_pending, (), { return Module.petari.keys.length; });
+// Whether anything waits for the pump: a key, or what a duel room sent.
+EM_JS(int, petari_events_pending, (), {
+  var petari = Module.petari;
+  return petari.keys.length + (petari.duel ? petari.duel.waiting() : 0);
+});
 
 // Takes the oldest queued key: 0 when there is none, 1 a press, 2 a release.
 // Its texts go into buffers of `textSize` bytes: code, key and what the
@@ -57,7 +61,8 @@ EM_JS(double, petari_now, (), { return performance.now(); });
 
 EM_JS(double, petari_date_now, (), { return Date.now(); });
 
-// Suspends the game until performance.now() reaches `until` or a key comes.
+// Suspends the game until performance.now() reaches `until`, or a key or a
+// duel room's message comes.
 EM_JS(void, petari_wait_until, (double until), {
   Asyncify.handleSleep(function(wakeUp) {
     var petari = Module.petari;
@@ -156,7 +161,7 @@ void WebPlatform::pumpEvents() {
         // The modifier state; whether the layout map is Latin; a touch's half.
         int numbers[3] = {0, -1, 0};
         const int kind = petari_take_key(code, key, mapKey, kKeyTextSize, numbers);
-        if (kind == 0) return;
+        if (kind == 0) break;
         if (numbers[2] != 0) {
             if (handlers_) keys_.touchHeld(*handlers_, numbers[2], kind == 1);
             continue;
@@ -171,10 +176,11 @@ void WebPlatform::pumpEvents() {
             keys_.keyUp(*handlers_, keyCode, shift);
         }
     }
+    if (pumpHook_) pumpHook_();
 }
 
 void WebPlatform::waitForEvent(int timeoutMs) {
-    if (timeoutMs <= 0 || petari_keys_pending()) return;
+    if (timeoutMs <= 0 || petari_events_pending()) return;
     petari_wait_until(petari_now() + timeoutMs);
     // The page had its turn during the wait. What is stored is the loop's
     // last reading, from before the wait, not a fresh one: the pump compares
@@ -186,7 +192,7 @@ void WebPlatform::waitForEvent(int timeoutMs) {
 }
 
 void WebPlatform::waitForEventUntil(std::int64_t tick) {
-    if (petari_keys_pending()) return;
+    if (petari_events_pending()) return;
     // The counter reads `tick` from this moment of performance.now() on.
     const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;

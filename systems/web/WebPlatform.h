@@ -5,6 +5,7 @@
 // rare yields suspend it (Asyncify) and let the page run in between.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,15 @@ public:
     double random() override;
     [[noreturn]] void exitProcess() override;
 
+    // Run by every event pump after the keys: hands over what else the page
+    // queued for the game (a duel room's messages).
+    void setPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+
 private:
     WebWindowSpec look_;
     WindowEvents* handlers_ = nullptr;
     WebKeyNamer keyNamer_;
+    std::function<void()> pumpHook_;
     UnitRandom random_;
     bool framePresented_ = false;
     std::vector<std::uint8_t> rgba_;  // the canvas's pixels, as last presented

@@ -1,12 +1,15 @@
-// Starts the game in the page: the canvas, pictures, text and sound.
+// Starts the game in the page: the canvas, pictures, text and sound; when
+// the page's address names a duel room, a match over the network in it.
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/Game.h"
 #include "platform/ExecutableDir.h"
+#include "systems/web/WebDuelLink.h"
 #include "systems/web/WebForm1.h"
 #include "systems/web/WebPlatform.h"
 #include "systems/web/audio/WebSound.h"
@@ -22,7 +25,14 @@ struct WebGame {
     gfx::Sheet CHRr{gfx::sheetPicture()};
     std::string exeDir = platform::executableDir();
     sound::WebSound sound{exeDir};
-    game::Game game{{window, PIC, CHRr, sound.media(), sound.effects(), exeDir}};
+    std::optional<std::string> roomCode = platform::pageRoomCode();
+    platform::WebDuelLink duel;
+    game::Game game{{window, PIC, CHRr, sound.media(), sound.effects(), exeDir, roomCode ? &duel : nullptr,
+                     roomCode.value_or("")}};
+
+    WebGame() {
+        if (roomCode) window.setPumpHook([this] { duel.deliver(); });
+    }
 };
 
 WebGame* makeGame() {

@@ -41,7 +41,7 @@ if (typeof window !== 'undefined') {
     if (typeof window.petariAudioUnlock === 'function') window.petariAudioUnlock();
   };
   window.addEventListener('pointerdown', function(event) {
-    if (!byHand(event) || (event.target.closest && event.target.closest('button'))) return;
+    if (!byHand(event) || (event.target.closest && event.target.closest('button, a, input'))) return;
     // The strike is taken on the press, at once; the sound waits for the
     // release, the gesture browsers let a page start its sound in.
     petari.touchDown(event.pointerId, event.clientX, window.innerWidth, event.timeStamp);
