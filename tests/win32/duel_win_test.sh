@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows game under Wine in a match over the network with the Linux
+# game, through the real duel server on 127.0.0.1: a bad link, a bad room
+# code and an unreachable server each give one line and exit 1; the Windows
+# game opens a room and prints its link, waits past its connect time limit,
+# and the Linux game joins from that link; both greet each other and report
+# their rounds; when the Linux game leaves, the Windows game lives on and
+# closes cleanly. Then the other way round: the Windows game joins a room
+# the Linux game opened, and leaves it by its close box.
+#   duel_win_test.sh <petaricons.exe> <source folder> <wine prefix> <Linux build folder>
+# With PETARI_SHOTS set to a folder, the waiting screen's screenshot is kept there.
+here=$(dirname "$0")
+source "$here/../support/e2e-lib.sh"
+exe=$1 source_dir=$2 prefix=$3 linux_build=$4
+linux_game="$linux_build/petaricons"
+server="$linux_build/server/petaricons-server"
+[ -x "$server" ] || fail "no duel server at $server (build the Linux side first)"
+[ -x "$linux_game" ] || fail "no Linux game at $linux_game (build the Linux side first)"
+
+"$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
+c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
+
+start_display
+export SDL_AUDIODRIVER=dummy
+# As tools/wine-run.sh runs programs, but on this display.
+WINE="" WINESERVER=""
+for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
+  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
+done
+[ -n "$WINE" ] || fail "wine64 not found"
+export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's desktop process keeps the display it started with for as long as
+# the prefix's server lives: an earlier session ends first, and this one
+# before its display goes away.
+end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
+end_wine_session
+SERVER_PID="" LINUX_PID=""
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""
+      [ -n "$LINUX_PID" ] && kill "$LINUX_PID" 2>/dev/null
+      [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
+      end_wine_session; cleanup' EXIT
+win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
+
+one_line_exit_1() {  # what, expected word, link
+  local what=$1 word=$2 status=0
+  timeout 60 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel '$3'" \
+    >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1 ($(cat "$E2E_TMP/err"))"
+  [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "$what: expected one line, got: $(cat "$E2E_TMP/err")"
+  grep -q "$word" "$E2E_TMP/err" || fail "$what: the line does not say \"$word\": $(cat "$E2E_TMP/err")"
+  [ ! -s "$E2E_TMP/out" ] || fail "$what: printed $(cat "$E2E_TMP/out")"
+}
+
+metric() {  # name: its value in the server's /metrics
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  awk -v name="$1" '$1 == name { print $2 }' <&3
+  exec 3<&-
+}
+
+wait_for_metric() {  # name, least value, what it means
+  local value=0
+  for _ in $(seq 150); do
+    value=$(metric "$1")
+    [ "${value:-0}" -ge "$2" ] && return 0
+    [ -n "$GAME_PID" ] && { kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited: $(cat "$E2E_TMP/game.err")"; }
+    sleep 0.1
+  done
+  fail "$3 (the server's $1 is ${value:-0}, not $2 or more)"
+}
+
+# Starts the Windows game with these arguments and waits for its window;
+# sets GAME_PID and GAME_WINDOW.
+start_win_game() {
+  win_game "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+  GAME_PID=$!
+  GAME_WINDOW=""
+  for _ in $(seq 300); do
+    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
+    [ -n "$GAME_WINDOW" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited early: $(cat "$E2E_TMP/game.err")"
+    sleep 0.1
+  done
+  fail "the Windows game's window never appeared"
+}
+
+# Closes the Windows game by its close box: it ends with status 0 within
+# 10 s, and the server sees its connection go.
+close_win_game() {
+  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the Windows game did not end after the close request"
+  local status=0
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  [ "$status" -eq 0 ] || fail "the Windows game ended with status $status: $(cat "$E2E_TMP/game.err")"
+}
+
+# The game's only words of its own on standard error are about a missing
+# music device, which a bare test machine has none of (Wine's sound drivers
+# may say more of the same).
+quiet_apart_from_sound() {
+  ! grep "^petaricons:" "$1" | grep -v "no MIDI output device" || fail "$2 said more than it should"
+}
+
+one_line_exit_1 "a bad link" "scheme" "ftp://127.0.0.1/#duel=0123456789AB"
+one_line_exit_1 "a bad room code" "room code" "http://127.0.0.1:8080/#duel=0123"
+one_line_exit_1 "no server" "cannot reach" "http://127.0.0.1:1/"
+
+mkdir -p "$E2E_TMP/www"
+"$server" --listen 127.0.0.1:0 --root "$E2E_TMP/www" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
+SERVER_PID=$!
+port=""
+for _ in $(seq 50); do
+  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$E2E_TMP/server.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the server did not start: $(cat "$E2E_TMP/server.err")"
+
+# The Windows game opens a room: its link on standard output.
+start_win_game --duel "http://127.0.0.1:$port/"
+# Windows ends its text lines with CR LF.
+link=$(head -n1 "$E2E_TMP/game.out" | tr -d '\r')
+[[ "$link" =~ ^http://127\.0\.0\.1:$port/#duel=[0-9A-HJKMNP-TV-Z]{12}$ ]] || fail "not a room's link: $link"
+# It waits past its 5 s connect limit: the room stays open.
+sleep 6
+[ "$(metric petaricons_rooms_waiting)" = "1" ] || fail "the Windows game's room is not waiting after 6 s"
+sleep 1  # the waiting screen is drawn
+import -window "$GAME_WINDOW" "$E2E_TMP/waiting.png" || fail "no screenshot of the waiting screen"
+[ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/waiting.png" "$PETARI_SHOTS/win-duel-waiting.png"
+
+# The Linux game joins from that link, as a friend would paste it.
+"$linux_game" --duel "$link" >"$E2E_TMP/linux.out" 2>"$E2E_TMP/linux.err" </dev/null &
+LINUX_PID=$!
+wait_for_metric petaricons_rooms_paired_total 1 "the two games were never paired"
+# Both greet, then report each round (nobody strikes: a window of at most
+# 549 ms, then the next round).
+wait_for_metric petaricons_messages_relayed_total 8 "too few messages relayed in 15 s"
+relayed=$(metric petaricons_messages_relayed_total)
+
+# The Linux game leaves; the Windows game is told and lives on, then closes.
+kill -TERM "$LINUX_PID"
+wait "$LINUX_PID" || fail "the Linux game did not end cleanly"
+LINUX_PID=""
+sleep 3
+kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game died when the other player left: $(cat "$E2E_TMP/game.err")"
+close_win_game
+quiet_apart_from_sound "$E2E_TMP/game.err" "the Windows game (opener)"
+wait_for_metric_zero() {
+  for _ in $(seq 50); do
+    [ "$(metric "$1")" = "0" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+wait_for_metric_zero petaricons_websockets "the server still holds a connection after both games ended"
+
+# The other way round: the Linux game opens, the Windows game joins.
+"$linux_game" --duel "http://127.0.0.1:$port/" >"$E2E_TMP/linux.out" 2>"$E2E_TMP/linux.err" </dev/null &
+LINUX_PID=$!
+for _ in $(seq 100); do
+  [ -s "$E2E_TMP/linux.out" ] && break
+  sleep 0.1
+done
+link=$(head -n1 "$E2E_TMP/linux.out")
+[[ "$link" =~ ^http://127\.0\.0\.1:$port/#duel=[0-9A-HJKMNP-TV-Z]{12}$ ]] || fail "the Linux game gave no room's link: $link"
+start_win_game --duel "$link"
+wait_for_metric petaricons_rooms_paired_total 2 "the Windows game never joined the Linux game's room"
+wait_for_metric petaricons_messages_relayed_total $((relayed + 8)) "too few messages relayed the other way round"
+[ ! -s "$E2E_TMP/game.out" ] || fail "the joining Windows game printed: $(cat "$E2E_TMP/game.out")"
+# The Windows game leaves mid-match by its close box; the Linux game lives on.
+close_win_game
+quiet_apart_from_sound "$E2E_TMP/game.err" "the Windows game (joiner)"
+sleep 3
+kill -0 "$LINUX_PID" 2>/dev/null || fail "the Linux game died when the Windows game left: $(cat "$E2E_TMP/linux.err")"
+kill -TERM "$LINUX_PID"
+wait "$LINUX_PID" || fail "the Linux game did not end cleanly"
+LINUX_PID=""
+wait_for_metric_zero petaricons_websockets "the server still holds a connection after both games ended"
+echo "duel_win_test: passed ($(metric petaricons_messages_relayed_total) messages relayed)"
