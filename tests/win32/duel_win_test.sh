@@ -4,7 +4,7 @@
 # code and an unreachable server each give one line and exit 1; the Windows
 # game opens a room and prints its link, waits past its connect time limit,
 # and the Linux game joins from that link; both greet each other and report
-# their rounds; when the Linux game leaves, the Windows game lives on and
+# their rounds, and play a whole match to its banner; when the Linux game leaves, the Windows game lives on and
 # closes cleanly. Then the other way round: the Windows game joins a room
 # the Linux game opened, and leaves it by its close box.
 #   duel_win_test.sh <petaricons.exe> <source folder> <wine prefix> <Linux build folder>
@@ -34,8 +34,9 @@ export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOV
 # before its display goes away.
 end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
 end_wine_session
-SERVER_PID="" LINUX_PID=""
+SERVER_PID="" LINUX_PID="" STRIKER_PID=""
 trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""
+      [ -n "$STRIKER_PID" ] && kill "$STRIKER_PID" 2>/dev/null
       [ -n "$LINUX_PID" ] && kill "$LINUX_PID" 2>/dev/null
       [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
       end_wine_session; cleanup' EXIT
@@ -140,6 +141,54 @@ wait_for_metric petaricons_rooms_paired_total 1 "the two games were never paired
 # Both greet, then report each round (nobody strikes: a window of at most
 # 549 ms, then the next round).
 wait_for_metric petaricons_messages_relayed_total 8 "too few messages relayed in 15 s"
+
+# A whole match to its banner: the Linux player strikes again and again (Q
+# in the Linux game's window), the Windows player never. The Windows game
+# shows the rounds (its life bars), then the banner, then its waiting screen
+# asking for another match, while the Linux game is still in the room.
+linux_window=""
+for _ in $(seq 100); do
+  linux_window=$(xdotool search --onlyvisible --pid "$LINUX_PID" 2>/dev/null | head -n1 || true)
+  [ -n "$linux_window" ] && break
+  sleep 0.1
+done
+[ -n "$linux_window" ] || fail "the Linux game's window never appeared"
+# Out of the Windows game's way: with no window manager both open at the
+# top left, and a screenshot of a covered window shows what covers it.
+xdotool windowmove "$GAME_WINDOW" 0 0 || fail "could not move the Windows game's window"
+xdotool windowmove "$linux_window" 600 440 || fail "could not move the Linux game's window"
+( for _ in $(seq 900); do xdotool key --window "$linux_window" q 2>/dev/null || exit 0; sleep 0.1; done ) &
+STRIKER_PID=$!
+wait_for_bars yes 20 "the match's rounds on the Windows screen"
+# Which texts a screenshot shows, by the white of the game's text in the
+# places the game prints them: the banner ("1P Win" or "2P Win" at 180,150
+# alone) and the waiting screen that asks for another match ("Room" at
+# 110,150 and "P: another match" at 130,200).
+white_in() {  # x y width height: whether that part of $E2E_TMP/shot.png has text in it
+  local share
+  share=$(convert "$E2E_TMP/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -threshold 90% \
+          -format '%[fx:mean]' info:) || fail "convert could not read the screenshot"
+  awk -v s="$share" 'BEGIN { exit !(s > 0.02) }'
+}
+banner_seen=no
+deadline=$((SECONDS + 120))
+while :; do
+  [ $SECONDS -lt $deadline ] || fail "no banner and then another match's question on the Windows screen within 120 s (banner seen: $banner_seen)"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited during the match: $(cat "$E2E_TMP/game.err")"
+  bars_shown && continue
+  if white_in 178 148 64 18 && ! white_in 106 148 36 18; then
+    banner_seen=yes
+    cp "$E2E_TMP/shot.png" "$E2E_TMP/banner.png"
+  elif [ "$banner_seen" = yes ] && white_in 128 198 140 18 && white_in 106 148 36 18; then
+    break
+  fi
+done
+[ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/banner.png" "$PETARI_SHOTS/win-duel-banner.png"
+[ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/shot.png" "$PETARI_SHOTS/win-duel-again.png"
+kill "$STRIKER_PID" 2>/dev/null || true
+wait "$STRIKER_PID" 2>/dev/null || true
+STRIKER_PID=""
+kill -0 "$LINUX_PID" 2>/dev/null || fail "the Linux game ended during the match: $(cat "$E2E_TMP/linux.err")"
 relayed=$(metric petaricons_messages_relayed_total)
 
 # The Linux game leaves; the Windows game is told and lives on, then closes.
