@@ -177,13 +177,20 @@ while :; do
   kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited during the match: $(cat "$E2E_TMP/game.err")"
   bars_shown && continue
   if white_in 178 148 64 18 && ! white_in 106 148 36 18; then
+    if [ "$banner_seen" = no ]; then
+      # The Linux game ends the same match at the same moment: its banner too.
+      cp "$E2E_TMP/shot.png" "$E2E_TMP/banner.png"
+      import -window "$linux_window" "$E2E_TMP/shot.png" || fail "no screenshot of the Linux game"
+      cp "$E2E_TMP/shot.png" "$E2E_TMP/linux-banner.png"
+      white_in 178 148 64 18 && ! white_in 106 148 36 18 || fail "the Linux game shows no banner when the Windows game does"
+    fi
     banner_seen=yes
-    cp "$E2E_TMP/shot.png" "$E2E_TMP/banner.png"
   elif [ "$banner_seen" = yes ] && white_in 128 198 140 18 && white_in 106 148 36 18; then
     break
   fi
 done
 [ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/banner.png" "$PETARI_SHOTS/win-duel-banner.png"
+[ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/linux-banner.png" "$PETARI_SHOTS/win-duel-linux-banner.png"
 [ -n "${PETARI_SHOTS:-}" ] && cp "$E2E_TMP/shot.png" "$PETARI_SHOTS/win-duel-again.png"
 kill "$STRIKER_PID" 2>/dev/null || true
 wait "$STRIKER_PID" 2>/dev/null || true
