@@ -35,10 +35,11 @@ export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOV
 end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
 end_wine_session
 SERVER_PID="" LINUX_PID="" STRIKER_PID=""
-trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""
-      [ -n "$STRIKER_PID" ] && kill "$STRIKER_PID" 2>/dev/null
-      [ -n "$LINUX_PID" ] && kill "$LINUX_PID" 2>/dev/null
-      [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
+# Each kill may find its process gone already; the clean-up goes on.
+trap 'for pid in "$GAME_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_PID"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+      done
+      GAME_PID=""
       end_wine_session; cleanup' EXIT
 win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
 
