@@ -49,10 +49,12 @@ std::string reason(DWORD error) {
         case ERROR_WINHTTP_CANNOT_CONNECT:
             return "connection refused";
         case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT:  // Wine's word for the same
             return "no answer in time";
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
             return "no such host";
         case ERROR_WINHTTP_CONNECTION_ERROR:
+        case WSAECONNRESET:
             return "the connection was broken";
         case ERROR_WINHTTP_SECURE_FAILURE:
             return "its certificate is not trusted";
@@ -186,6 +188,10 @@ WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string&
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                           server.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) fail("reach", GetLastError());
+    // Waiting for the answer's headers has a limit of its own (90 s unless
+    // set).
+    DWORD answerLimit = static_cast<DWORD>(limit);
+    WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answerLimit, sizeof answerLimit);
     if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET, nullptr, 0)) {
         fail("join a room on", GetLastError());
     }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows game under Wine in a match over the network with the Linux
 # game, through the real duel server on 127.0.0.1: a bad link, a bad room
-# code and an unreachable server each give one line and exit 1; the Windows
-# game opens a room and prints its link, waits past its connect time limit,
-# and the Linux game joins from that link; both greet each other and report
-# their rounds, and play a whole match to its banner; when the Linux game leaves, the Windows game lives on and
-# closes cleanly. Then the other way round: the Windows game joins a room
-# the Linux game opened, and leaves it by its close box.
+# code, an unreachable server and a server that never answers each give one
+# line and exit 1 (the last within the 5 s limit); the Windows game opens a
+# room and prints its link, waits past that limit, and the Linux game joins
+# from the link; both greet each other, report their rounds and play a whole
+# match to its banner on both screens; when the Linux game leaves, the
+# Windows game lives on and closes cleanly. Then the other way round: the
+# Windows game joins a room the Linux game opened, and leaves it by its
+# close box.
 #   duel_win_test.sh <petaricons.exe> <source folder> <wine prefix> <Linux build folder>
-# With PETARI_SHOTS set to a folder, the waiting screen's screenshot is kept there.
+# With PETARI_SHOTS set to a folder, the screenshots (waiting, banners) are kept there.
 here=$(dirname "$0")
 source "$here/../support/e2e-lib.sh"
 exe=$1 source_dir=$2 prefix=$3 linux_build=$4
@@ -19,6 +21,7 @@ server="$linux_build/server/petaricons-server"
 
 "$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
 c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
+c++ -std=c++20 -O1 -o "$E2E_TMP/silent_server" "$here/silent_server.cpp" || fail "cannot build silent_server"
 
 start_display
 export SDL_AUDIODRIVER=dummy
@@ -34,9 +37,9 @@ export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOV
 # before its display goes away.
 end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
 end_wine_session
-SERVER_PID="" LINUX_PID="" STRIKER_PID=""
+SERVER_PID="" LINUX_PID="" STRIKER_PID="" SILENT_PID=""
 # Each kill may find its process gone already; the clean-up goes on.
-trap 'for pid in "$GAME_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_PID"; do
+trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_PID"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
       done
       GAME_PID=""
@@ -111,6 +114,16 @@ quiet_apart_from_sound() {
 one_line_exit_1 "a bad link" "scheme" "ftp://127.0.0.1/#duel=0123456789AB"
 one_line_exit_1 "a bad room code" "room code" "http://127.0.0.1:8080/#duel=0123"
 one_line_exit_1 "no server" "cannot reach" "http://127.0.0.1:1/"
+# A server that takes the connection and never answers: the 5 s limit.
+"$E2E_TMP/silent_server" 30 >"$E2E_TMP/silent.port" &
+SILENT_PID=$!
+for _ in $(seq 50); do [ -s "$E2E_TMP/silent.port" ] && break; sleep 0.1; done
+started=$SECONDS
+one_line_exit_1 "a server that never answers" "no answer in time" "http://127.0.0.1:$(cat "$E2E_TMP/silent.port")/"
+[ $((SECONDS - started)) -lt 25 ] || fail "a server that never answers held the game $((SECONDS - started)) s"
+kill "$SILENT_PID" 2>/dev/null || true
+wait "$SILENT_PID" 2>/dev/null || true
+SILENT_PID=""
 
 mkdir -p "$E2E_TMP/www"
 "$server" --listen 127.0.0.1:0 --root "$E2E_TMP/www" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
