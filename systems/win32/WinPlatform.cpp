@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 
+// Posted by wake(); the application's own range, so no system message clashes.
+constexpr UINT WakeMessage = WM_APP + 1;
+
 // The modifier state handed to the key procedures: 1 Shift, 2 Ctrl, 4 Alt.
 std::int16_t shiftState() {
     std::int16_t state = 0;
@@ -194,6 +197,8 @@ void WinPlatform::waitForEvent(int timeoutMs) {
     if (woke == WAIT_TIMEOUT) sleepMargin_.observe(asked, clock_.millisecondsSince(start));
 }
 
+void WinPlatform::wake() const { PostMessageW(window_, WakeMessage, 0, 0); }
+
 std::int64_t WinPlatform::ticks() { return clock_.milliseconds(); }
 
 void WinPlatform::seedRandom() {
@@ -280,6 +285,9 @@ LRESULT WinPlatform::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CLOSE:
             closeRequested();
+            return 0;
+        case WakeMessage:
+            if (wakeHook_) wakeHook_();
             return 0;
         case WM_ENDSESSION:  // logging off: stop the tune like a close does
             if (wParam) closeRequested();

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,12 @@ public:
     double random() override;
     [[noreturn]] void exitProcess() override;
 
+    // Wakes the game's thread from any other thread: a message posted to
+    // the window, on which the pump runs the wake hook (the game's thread's
+    // own, like a key press).
+    void wake() const;
+    void setWakeHook(std::function<void()> hook) { wakeHook_ = std::move(hook); }
+
     HWND window() const { return window_; }
     // Screen pixels per playfield pixel (1 at 96 dots per inch).
     int scale() const { return scale_; }
@@ -83,6 +90,7 @@ private:
 
     HWND window_ = nullptr;
     WindowEvents* handlers_ = nullptr;
+    std::function<void()> wakeHook_;
     int clientWidth_;
     int clientHeight_;
     int scale_ = 1;

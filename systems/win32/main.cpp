@@ -1,18 +1,28 @@
 // Starts the game on Windows: the Win32 window, GDI text, the built-in
 // pictures, the music and the effects. Built as a windowed program, so it
 // has no console: a failure to start is shown in a message box.
+// --duel LINK, a match over the network in that link's room (a server's
+// address alone opens a new room and prints its link); what goes wrong
+// there is one line on standard error, as on Linux.
 
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/Game.h"
+#include "net/RoomLink.h"
 #include "platform/ExecutableDir.h"
 #include "systems/win32/GdiTextPainter.h"
 #include "systems/win32/Widen.h"
 #include "systems/win32/WinForm1.h"
+#include "systems/win32/WinHttpDuelLink.h"
 #include "systems/win32/WinNotices.h"
 #include "systems/win32/WinPlatform.h"
 #include "systems/win32/WinmmEffectPlayer.h"
@@ -25,16 +35,63 @@ void tellStartFailure(const std::string& why) {
     MessageBoxW(nullptr, text.c_str(), L"ペタリコンズ", MB_OK | MB_ICONERROR);
 }
 
+// A windowed program started from a console has no standard output or
+// error of its own unless they were redirected: it borrows that console's.
+void findTheConsole() {
+    if (GetStdHandle(STD_ERROR_HANDLE) && GetStdHandle(STD_OUTPUT_HANDLE)) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!GetStdHandle(STD_OUTPUT_HANDLE)) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!GetStdHandle(STD_ERROR_HANDLE)) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
+// One line and exit status 1; a message box when there is nowhere to write.
+int refuse(const std::string& why) {
+    if (GetStdHandle(STD_ERROR_HANDLE) || GetConsoleWindow()) {
+        std::fprintf(stderr, "petaricons: %s\n", why.c_str());
+        std::fflush(stderr);
+    } else {
+        tellStartFailure(why);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        platform::WinWindowSpec look = gfx::form1Window();
-        // The only argument the game knows; any other is left alone, as before.
-        for (int i = 1; i < argc; ++i) {
-            if (std::string_view(argv[i]) == "--fullscreen") look.fullscreen = true;
+    // The arguments the game knows: --fullscreen, and --duel LINK. Any other
+    // is left alone, as before.
+    platform::WinWindowSpec look = gfx::form1Window();
+    std::optional<net::RoomLink> room;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--fullscreen") {
+            look.fullscreen = true;
+        } else if (arg == "--duel") {
+            findTheConsole();
+            if (i + 1 >= argc) return refuse("usage: petaricons [--fullscreen] [--duel LINK]");
+            const net::LinkReading reading = net::readRoomLink(argv[++i]);
+            if (!reading.link) return refuse(reading.error);
+            room = reading.link;
         }
+    }
+    try {
         platform::WinPlatform window(look);
+        std::unique_ptr<platform::WinHttpDuelLink> duel;
+        std::string code;
+        if (room) {
+            try {
+                code = room->code ? *room->code : platform::newRoomCode();
+                duel = std::make_unique<platform::WinHttpDuelLink>(
+                    *room, code, [&window] { window.wake(); }, std::chrono::seconds(5));
+            } catch (const platform::DuelConnectError& e) {
+                return refuse(e.what());
+            }
+            if (!room->code) {
+                std::printf("%s\n", net::shareLink(*room, code).c_str());
+                std::fflush(stdout);
+            }
+            window.setWakeHook([&duel] { duel->deliver(); });
+        }
         gfx::GdiTextPainter text(gfx::firstInstalledJapaneseFace());
         gfx::Playfield PIC(gfx::fieldPicture(), text);
         gfx::Sheet CHRr(gfx::sheetPicture());
@@ -42,7 +99,7 @@ int main(int argc, char** argv) {
         sound::WinNotices notices;
         sound::WinmmMediaLayer media(notices);
         sound::WinmmEffectPlayer effects;
-        game::Game game({window, PIC, CHRr, media, effects, exeDir});
+        game::Game game({window, PIC, CHRr, media, effects, exeDir, duel.get(), code});
         game.Form_Load();
     } catch (const std::exception& e) {
         tellStartFailure(e.what());

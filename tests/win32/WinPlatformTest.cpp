@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "WindowEventLog.h"
 #include "platform/DpiScale.h"
@@ -291,6 +294,27 @@ TEST_F(WinPlatformTest, WaitForEventReturnsOnceAMessageIsPending) {
     EXPECT_LT(win.ticks() - before, 10000) << "slept through a pending message";
     win.pumpEvents();
     EXPECT_EQ(log.events, std::vector<std::string>{"down Q"});
+}
+
+// What a network thread hands over: its wake ends a wait on the game's
+// thread, and the hook runs there, inside the pump, once per wake.
+TEST_F(WinPlatformTest, AWakeFromAnotherThreadEndsTheWaitAndRunsTheHookInsideThePump) {
+    std::vector<std::thread::id> ranOn;
+    win.setWakeHook([&ranOn] { ranOn.push_back(std::this_thread::get_id()); });
+    std::thread network([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        win.wake();
+        win.wake();
+    });
+    const std::int64_t before = win.ticks();
+    win.waitForEvent(20000);
+    const std::int64_t waited = win.ticks() - before;
+    network.join();
+    EXPECT_LT(waited, 10000) << "slept through the wake";
+    EXPECT_TRUE(ranOn.empty()) << "the hook ran outside the pump";
+    win.pumpEvents();
+    EXPECT_EQ(ranOn, (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
+    EXPECT_TRUE(log.events.empty());
 }
 
 TEST_F(WinPlatformTest, RandomNumbersLieInTheUnitInterval) {
