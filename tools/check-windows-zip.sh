@@ -21,7 +21,7 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$tmp/$folder/petaricons.exe" | awk '/DLL N
 [ -n "$dlls" ] || fail "objdump lists no DLL that petaricons.exe imports"
 for dll in $dlls; do
   case "$dll" in
-    kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|shell32.dll|advapi32.dll|ole32.dll) ;;
+    kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|shell32.dll|advapi32.dll|ole32.dll|winhttp.dll|bcrypt.dll) ;;
     *) fail "petaricons.exe needs $dll, which is not part of Windows" ;;
   esac
 done
