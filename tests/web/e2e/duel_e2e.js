@@ -210,9 +210,10 @@ const cases = {
     await waitInPage(opener, () => !Module.petari.duel.live, 10000, 'the room ending');
     await messageThenTitle(opener, before, title);
     if (await opener.$eval('#duel-open', (e) => e.hidden)) fail('no button for a new room after the match');
-    // Keys are the title's again: Q moves the cursor.
+    // Keys are the title's again: Q moves the cursor. The title looks at its
+    // keys once a pass (100 ms), so Q is held past a pass's end.
     const n = (await frames(opener)).length;
-    await tap(opener, 'KeyQ');
+    await tap(opener, 'KeyQ', 250);
     await waitInPage(opener, (i) => window.__frames.length > i, 3000, 'Q moving the title\'s cursor', n);
     if ((await frames(opener)).slice(n).some((f) => f.kind === 'round')) fail('Q started a round');
     console.log('PASS partnerLeaves');
