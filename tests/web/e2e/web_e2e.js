@@ -515,24 +515,25 @@ cases.touchDuel = async (page) => {
   await waitInPage(page, () => window.__frames.some((f) => f.kind === 'round'), 3000, 'the first round');
   // Only the fingers strike in this match, and a half pressed between duel
   // windows strikes in the next one's first pass: the first change of the
-  // lives after a finger comes down is that finger's strike.
-  const nextStrike = async () => {
-    const list = await frames(page);
-    const before = list.filter((f) => f.kind === 'round').pop();
+  // lives after a finger comes down is that finger's strike. The lives are
+  // read as the window opened, before the finger: the game may have drawn
+  // the strike by the time the browser says the touch was sent.
+  const strikeSince = async (count) => {
+    const before = (await frames(page)).slice(0, count).filter((f) => f.kind === 'round').pop();
     const handle = await waitInPage(page, (from, left, right) => {
       const f = window.__frames.slice(from).find((g) => g.kind === 'round' && (g.left !== left || g.right !== right));
       return f ? {left: f.left, right: f.right} : null;
-    }, 5000, 'a strike', list.length, before.left, before.right);
+    }, 5000, 'a strike', count, before.left, before.right);
     return strikeBetween(before, await handle.jsonValue());
   };
-  await duelWindow(page);
+  let opened = await duelWindow(page);
   await touches(page, 'touchStart', [[1, 100, 200]]);
-  let who = await nextStrike();
+  let who = await strikeSince(opened);
   if (who !== 'player 1') fail(`a finger on the left half: ${who} struck`);
   for (let x = 200; x <= 700; x += 100) await touches(page, 'touchMove', [[1, x, 200]]);
-  await duelWindow(page);
+  opened = await duelWindow(page);
   await touches(page, 'touchStart', [[1, 700, 200], [2, 750, 250]]);
-  who = await nextStrike();
+  who = await strikeSince(opened);
   if (who !== 'player 2') fail(`a second finger on the right half: ${who} struck`);
   await touches(page, 'touchEnd', [[1, 700, 200]]);  // the slid finger lifts first
   await touches(page, 'touchEnd', []);
