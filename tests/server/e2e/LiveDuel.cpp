@@ -85,6 +85,8 @@ LiveSide::LiveSide(std::uint16_t port, const std::string& code, int player, std:
     stamped.attach(*link_);
     harness_ = std::make_unique<test::GameHarness>(clock_.tick(), &stamped, code);
     auto& platform = harness_->platform;
+    // A real pump takes no time of its own: only waits move the clock.
+    platform.setPumpStep(0);
     platform.clockGate = [this](std::int64_t to, bool interruptible) {
         return clock_.gate(harness_->platform.now(), to, interruptible);
     };
