@@ -25,7 +25,7 @@ FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_r
 
 SERVER_BUILD := build-server
 
-.PHONY: run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-win soak memcheck fuzz assets clean
+.PHONY: run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-duel bench-win soak memcheck fuzz assets clean
 
 # The game alone, in a folder of its own configured without tests,
 # benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
@@ -186,6 +186,11 @@ bench: build
 	bench/sdl/run.sh $(BUILD)
 	bench/sdl/sound-servers/run.sh $(BUILD)
 	bench/sdl/sound-servers/restart.sh $(BUILD)
+
+# How soon a network duel's verdict shows, through the real server with one
+# player behind a delay proxy at 0, 100 and 300 ms (no display, no sound).
+bench-duel: build
+	$(BUILD)/bench/sdl/duel/verdict_delay_bench
 
 bench-sound: build
 	bench/sdl/sound-servers/run.sh $(BUILD)
