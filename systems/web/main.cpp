@@ -9,6 +9,7 @@
 
 #include "game/Game.h"
 #include "platform/ExecutableDir.h"
+#include "sound/UserNotice.h"
 #include "systems/web/WebDuelLink.h"
 #include "systems/web/WebForm1.h"
 #include "systems/web/WebPlatform.h"
@@ -39,7 +40,7 @@ WebGame* makeGame() {
     try {
         return new WebGame;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "petaricons: %s\n", e.what());
+        sound::tellUser(e.what());
         return nullptr;
     }
 }
