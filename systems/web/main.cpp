@@ -32,7 +32,13 @@ struct WebGame {
                      roomCode.value_or("")}};
 
     WebGame() {
-        if (roomCode) window.setPumpHook([this] { duel.deliver(); });
+        if (!roomCode) return;
+        // The page's keys, touches and pads are its one player's while the room lasts.
+        window.setInRoom(true);
+        window.setPumpHook([this] {
+            duel.deliver();
+            if (!duel.open()) window.setInRoom(false);
+        });
     }
 };
 

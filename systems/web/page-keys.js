@@ -3,7 +3,7 @@
 // a waiting or yielding game carry on. The game itself never leaves its
 // loop; the page gets its turn only while the game waits or yields.
 var petari = Module['petari'] = {
-  keys: [],        // {down, code, key, shift, timeStamp, mapLatin, mapKey}, oldest first
+  keys: [],        // {down, code, key, shift, repeat, timeStamp, mapLatin, mapKey}, oldest first
   layoutMap: null, // the keyboard's layout map, where the browser gives one
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
@@ -47,7 +47,7 @@ petari.queueKey = function(down, event) {
   var shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
   var code = event.code || "";
   var map = petari.layoutMap;
-  petari.keys.push({down: down, code: code, key: event.key || "", shift: shift,
+  petari.keys.push({down: down, code: code, key: event.key || "", shift: shift, repeat: !!event.repeat,
                     timeStamp: event.timeStamp, mapLatin: petari.layoutMapLatin(map),
                     mapKey: (map && map.get(code)) || ""});
   if (petari.wake) petari.wake();
