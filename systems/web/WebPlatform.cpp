@@ -87,7 +87,7 @@ EM_JS(void, petari_yield, (), {
   Asyncify.handleSleep(function(wakeUp) {
     var petari = Module.petari;
     petari.yieldWake = wakeUp;
-    petari.channel.port2.postMessage(0);
+    petari.channel.port2.postMessage(++petari.yieldId);
   });
 });
 // clang-format on

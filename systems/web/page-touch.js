@@ -3,8 +3,8 @@
 // Each touch belongs to the half where it began, even if it slides across;
 // a half is held while any of its touches is down, and let go when its last
 // touch lifts or is cancelled, or the page is hidden. A half taken or let go
-// goes into the same queue as a key, {touch: 1 or 2, down}, and wakes a
-// waiting game as a key does.
+// goes into the same queue as a key, {touch: 1 or 2, down}, and wakes the
+// game as a key does.
 var petari = Module['petari'];
 
 petari.touches = new Map();  // pointerId -> the half it began on, 1 or 2
@@ -12,7 +12,7 @@ petari.halves = [0, 0, 0];   // how many touches hold each half (index 1, 2)
 
 petari.queueTouch = function(half, down, timeStamp) {
   petari.keys.push({down: down, touch: half, code: '', key: '', shift: 0, timeStamp: timeStamp});
-  if (petari.wake) petari.wake();
+  petari.wakeGame();
 };
 
 // A touch began at x across a viewport `width` wide.
