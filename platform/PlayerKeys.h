@@ -9,6 +9,10 @@
 // player 1 (its buttons are Q), the second player 2 (its buttons are P). A
 // pad unplugged frees its slot and lets go of what it held; the next pad to
 // arrive takes the first free slot. Start on any pad, slotted or not, is P.
+//
+// In a match over the network each machine has one player: there every
+// source, Q and P on the keyboard, either half of a touch screen and every
+// pad's buttons, holds that player's key, P.
 
 #include <cstdint>
 #include <vector>
@@ -49,11 +53,20 @@ public:
     int playerOf(std::int64_t pad) const;
     bool hasPads() const { return !pads_.empty(); }
 
+    // One player on this machine (a match over the network) or two. A
+    // change lets go of every key held, so nothing stays down that was held
+    // under the other rule; a pad's button still down presses again at its
+    // next reading.
+    void setOnePlayer(WindowEvents& game, bool one);
+    bool onePlayer() const { return onePlayer_; }
+
 private:
-    // Sources of a key as bits: the keyboard, the touch screen, then one bit
-    // per pad.
+    // Sources of a key as bits: the keyboard, the touch screen's left and
+    // right halves, then one bit per pad.
     static constexpr unsigned kKeyboard = 1;
-    static constexpr unsigned kTouch = 2;
+    static constexpr unsigned kTouchLeft = 2;
+    static constexpr unsigned kTouchRight = 4;
+    static constexpr unsigned kFirstPadBit = 8;
     enum Key { kQ, kP };
 
     struct Pad {
@@ -67,8 +80,12 @@ private:
     void release(WindowEvents& game, Key key, unsigned source);
     Pad* find(std::int64_t pad);
 
+    // Which key a player's source holds: its own, or P for the one player.
+    Key keyOfPlayer(int player) const { return player == 1 && !onePlayer_ ? kQ : kP; }
+
     unsigned holders_[2] = {0, 0};
     std::vector<Pad> pads_;
+    bool onePlayer_ = false;
 };
 
 }  // namespace platform

@@ -5,7 +5,11 @@
 namespace sound {
 
 void tellUser(std::string_view line) {
-    std::fprintf(stderr, "petaricons: %.*s\n", static_cast<int>(line.size()), line.data());
+    // Written piece by piece rather than formatted: the page's build then
+    // carries no printf.
+    std::fputs("petaricons: ", stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 

@@ -28,7 +28,7 @@ test_set=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db bsdextrautils
   g++-mingw-w64-x86-64-posix wine64 unzip locales
   fluidsynth lame
-  emscripten chromium
+  emscripten terser chromium
   pipewire pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus libpulse-dev
   haproxy systemd openssl firefox-esr curl
 )

@@ -20,6 +20,9 @@ public:
     // From the event pump: hands over what arrived, then the close.
     void deliver();
 
+    // Until either side closes it.
+    bool open() const { return !closed_; }
+
 private:
     net::DuelLinkEvents* events_ = nullptr;
     bool closed_ = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/KeyCodes.h"
 #include "systems/web/WebKeyMap.h"
 
 namespace {
@@ -39,7 +40,8 @@ EM_JS(int, petari_events_pending, (), {
 // Its texts go into buffers of `textSize` bytes: code, key and what the
 // layout map names the key; `numbers` gets the modifier state, whether the
 // map names Latin letters (-1 without a map) and, for a touch, the half of
-// the screen it began on (1 or 2; 0 for a key).
+// the screen it began on (1 or 2; 0 for a key) and whether it is a key's
+// auto-repeat.
 EM_JS(int, petari_take_key, (char* code, char* key, char* mapKey, int textSize, int* numbers), {
   var petari = Module.petari;
   var event = petari.keys.shift();
@@ -54,6 +56,7 @@ EM_JS(int, petari_take_key, (char* code, char* key, char* mapKey, int textSize, 
   HEAP32[numbers >> 2] = event.shift;
   HEAP32[(numbers >> 2) + 1] = event.mapLatin === undefined ? -1 : event.mapLatin;
   HEAP32[(numbers >> 2) + 2] = event.touch || 0;
+  HEAP32[(numbers >> 2) + 3] = event.repeat ? 1 : 0;
   return event.down ? 1 : 2;
 });
 
@@ -84,7 +87,7 @@ EM_JS(void, petari_yield, (), {
   Asyncify.handleSleep(function(wakeUp) {
     var petari = Module.petari;
     petari.yieldWake = wakeUp;
-    petari.channel.port2.postMessage(0);
+    petari.channel.port2.postMessage(++petari.yieldId);
   });
 });
 // clang-format on
@@ -158,8 +161,9 @@ void WebPlatform::pumpEvents() {
     char key[kKeyTextSize];
     char mapKey[kKeyTextSize];
     for (;;) {
-        // The modifier state; whether the layout map is Latin; a touch's half.
-        int numbers[3] = {0, -1, 0};
+        // The modifier state; whether the layout map is Latin; a touch's
+        // half; whether a key repeats.
+        int numbers[4] = {0, -1, 0, 0};
         const int kind = petari_take_key(code, key, mapKey, kKeyTextSize, numbers);
         if (kind == 0) break;
         if (numbers[2] != 0) {
@@ -167,8 +171,12 @@ void WebPlatform::pumpEvents() {
             continue;
         }
         // Named even with no handlers, so the letter keys seen still tell the layout.
-        const std::int16_t keyCode = keyNamer_.gameKeyCode({code, key, numbers[1], mapKey});
+        std::int16_t keyCode = keyNamer_.gameKeyCode({code, key, numbers[1], mapKey});
         if (!handlers_) continue;
+        if (keys_.onePlayer()) {
+            if (numbers[3] != 0) continue;  // a held key strikes once
+            keyCode = KEY_P;
+        }
         const auto shift = static_cast<std::int16_t>(numbers[0]);
         if (kind == 1) {
             keys_.keyDown(*handlers_, keyCode, shift);
@@ -178,6 +186,8 @@ void WebPlatform::pumpEvents() {
     }
     if (pumpHook_) pumpHook_();
 }
+
+void WebPlatform::setInRoom(bool inRoom) { keys_.setOnePlayer(handlers_ ? *handlers_ : nobody(), inRoom); }
 
 void WebPlatform::waitForEvent(int timeoutMs) {
     if (timeoutMs <= 0 || petari_events_pending()) return;

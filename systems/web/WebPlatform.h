@@ -45,6 +45,11 @@ public:
     // queued for the game (a duel room's messages).
     void setPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
 
+    // While the page is in a duel room it has one player: any key (but an
+    // auto-repeat), a touch on either half and any pad's buttons hold that
+    // player's key, P. Keys are the title's again once the room ends.
+    void setInRoom(bool inRoom);
+
 private:
     WebWindowSpec look_;
     WindowEvents* handlers_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "game/Game.h"
 #include "platform/ExecutableDir.h"
+#include "sound/UserNotice.h"
 #include "systems/web/WebDuelLink.h"
 #include "systems/web/WebForm1.h"
 #include "systems/web/WebPlatform.h"
@@ -31,7 +32,13 @@ struct WebGame {
                      roomCode.value_or("")}};
 
     WebGame() {
-        if (roomCode) window.setPumpHook([this] { duel.deliver(); });
+        if (!roomCode) return;
+        // The page's keys, touches and pads are its one player's while the room lasts.
+        window.setInRoom(true);
+        window.setPumpHook([this] {
+            duel.deliver();
+            if (!duel.open()) window.setInRoom(false);
+        });
     }
 };
 
@@ -39,7 +46,7 @@ WebGame* makeGame() {
     try {
         return new WebGame;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "petaricons: %s\n", e.what());
+        sound::tellUser(e.what());
         return nullptr;
     }
 }

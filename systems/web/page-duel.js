@@ -3,8 +3,9 @@
 // browser's own WebSocket on the server that served the page; what arrives
 // waits in a queue until the game's event pump takes it, and wakes the game
 // if it waits, as a key does. While the room lasts, any key, a touch
-// anywhere or any pad button strikes for this page's player (the game sees
-// P, its own player's key in a room).
+// anywhere or any pad button strikes for this page's player: the keys,
+// touches and pads reach the game as always, and the game's platform makes
+// each its one player's key while the room lasts.
 (function() {
   var petari = Module['petari'];
   // Crockford's base32 without I, L, O and U: the room code's alphabet.
@@ -15,7 +16,7 @@
     socket: null,
     lines: [],       // received, oldest first, until the pump takes them
     closed: false,   // the connection ended; the pump tells the game once
-    live: false,     // keys, touches and pads strike for this page's player
+    live: false,     // a room is open: a click on the page strikes too, as a touch does
     closeReason: '', // the server's reason for ending the room, in its words
   };
 
@@ -97,7 +98,6 @@
   // address no longer names the room (a reload would not rejoin it).
   duel.ended = function() {
     duel.live = false;
-    stopPads();
     if (typeof location !== 'undefined' && duel.codeInAddress()) {
       history.replaceState(null, '', location.pathname + location.search);
     }
@@ -107,65 +107,8 @@
   // How many things wait for the pump.
   duel.waiting = function() { return duel.lines.length + (duel.closed ? 1 : 0); };
 
-  // A strike for this page's player: P pressed or released.
-  var queueKey = petari.queueKey;
-  function strike(down) {
-    queueKey(down, {code: 'KeyP', key: 'p'});
-  }
-  petari.queueKey = function(down, event) {
-    if (!duel.live) return queueKey(down, event);
-    if (!event.repeat) strike(down);
-  };
-
-  // Pads are read only while a room lasts and a pad is connected, once a
-  // frame: the title never wakes for them.
-  var padFrame = 0;
-  var padsHeld = false;
-  function readPads() {
-    padFrame = 0;
-    if (!duel.live) return;
-    var held = false;
-    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
-    for (var i = 0; i < pads.length; ++i) {
-      var pad = pads[i];
-      if (!pad) continue;
-      for (var b = 0; b < pad.buttons.length; ++b) held = held || pad.buttons[b].pressed;
-    }
-    if (held !== padsHeld) {
-      padsHeld = held;
-      strike(held);
-    }
-    padFrame = requestAnimationFrame(readPads);
-  }
-  function startPads() {
-    if (!padFrame && duel.live) padFrame = requestAnimationFrame(readPads);
-  }
-  function stopPads() {
-    if (padFrame) cancelAnimationFrame(padFrame);
-    padFrame = 0;
-    padsHeld = false;
-  }
-  duel.startPads = startPads;
-
   if (typeof window === 'undefined') return;
-  window.addEventListener('gamepadconnected', startPads);
-  // A touch (or a click) anywhere but on the page's own buttons.
-  var touching = false;
-  window.addEventListener('pointerdown', function(event) {
-    if (!duel.live || (event.target.closest && event.target.closest('button, a, input'))) return;
-    if (typeof window.petariAudioUnlock === 'function') window.petariAudioUnlock();
-    touching = true;
-    strike(true);
-  });
-  window.addEventListener('pointerup', function() {
-    if (!touching) return;
-    touching = false;
-    strike(false);
-  });
 
   var code = duel.codeInAddress();
-  if (code) {
-    duel.open(code);
-    if (navigator.getGamepads && Array.prototype.some.call(navigator.getGamepads(), Boolean)) startPads();
-  }
+  if (code) duel.open(code);
 })();

@@ -3,10 +3,11 @@
 // a waiting or yielding game carry on. The game itself never leaves its
 // loop; the page gets its turn only while the game waits or yields.
 var petari = Module['petari'] = {
-  keys: [],        // {down, code, key, shift, timeStamp, mapLatin, mapKey}, oldest first
+  keys: [],        // {down, code, key, shift, repeat, timeStamp, mapLatin, mapKey}, oldest first
   layoutMap: null, // the keyboard's layout map, where the browser gives one
   wake: null,      // ends the game's wait early, while it waits
   yieldWake: null, // resumes the game after a yield to the page
+  yieldId: 0,      // which yield's message resumes the game
   keyLog: null,    // when an array, each key the game takes: {timeStamp, seenAt, touch, down}
   onPresent: null, // when set, called after each new frame reaches the canvas
   canvas: null,
@@ -14,12 +15,25 @@ var petari = Module['petari'] = {
 };
 
 // A yield to the page: a message through a channel comes back as soon as
-// the page has handled what was pending, far sooner than a timer.
+// the page has handled what was pending, far sooner than a timer. Each
+// yield's message names it, so one whose yield has ended already (the game
+// woken by a key) resumes nothing.
 petari.channel = new MessageChannel();
-petari.channel.port1.onmessage = function() {
+petari.channel.port1.onmessage = function(event) {
+  if (event.data === petari.yieldId) petari.resumeFromYield();
+};
+petari.resumeFromYield = function() {
   var resume = petari.yieldWake;
   petari.yieldWake = null;
   if (resume) resume();
+};
+
+// A key or touch for a suspended game: it carries on at once, from its wait
+// or from its yield, and takes it, rather than when the wait's timer or the
+// yield's message comes (the browser may draw a frame first).
+petari.wakeGame = function() {
+  if (petari.wake) petari.wake();
+  else petari.resumeFromYield();
 };
 
 // Asks for the keyboard's layout map (navigator.keyboard.getLayoutMap(),
@@ -47,10 +61,10 @@ petari.queueKey = function(down, event) {
   var shift = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
   var code = event.code || "";
   var map = petari.layoutMap;
-  petari.keys.push({down: down, code: code, key: event.key || "", shift: shift,
+  petari.keys.push({down: down, code: code, key: event.key || "", shift: shift, repeat: !!event.repeat,
                     timeStamp: event.timeStamp, mapLatin: petari.layoutMapLatin(map),
                     mapKey: (map && map.get(code)) || ""});
-  if (petari.wake) petari.wake();
+  petari.wakeGame();
 };
 
 if (typeof window !== 'undefined') {

@@ -144,4 +144,66 @@ TEST_F(PlayerKeysTest, ALetGoWithoutATouchAndAHalfOfNobodyDoNothing) {
     EXPECT_TRUE(game.take().empty());
 }
 
+// With one player on the machine (a match over the network) every source
+// holds P: the keyboard's Q and P, either half, any pad, slotted or not.
+TEST_F(PlayerKeysTest, WithOnePlayerEverySourceHoldsP) {
+    struct Case {
+        const char* source;
+        void (*press)(platform::PlayerKeys&, platform::WindowEvents&, bool);
+    };
+    const Case cases[] = {
+        {"Q key", [](auto& k, auto& g, bool d) { d ? k.keyDown(g, platform::KEY_Q, 0) : k.keyUp(g, platform::KEY_Q, 0); }},
+        {"P key", [](auto& k, auto& g, bool d) { d ? k.keyDown(g, platform::KEY_P, 0) : k.keyUp(g, platform::KEY_P, 0); }},
+        {"left half", [](auto& k, auto& g, bool d) { k.touchHeld(g, 1, d); }},
+        {"right half", [](auto& k, auto& g, bool d) { k.touchHeld(g, 2, d); }},
+        {"first pad", [](auto& k, auto& g, bool d) { k.padButtons(g, 1, d ? kStrike : kNone); }},
+        {"second pad", [](auto& k, auto& g, bool d) { k.padButtons(g, 2, d ? kStrike : kNone); }},
+        {"third pad", [](auto& k, auto& g, bool d) { k.padButtons(g, 3, d ? kStrike : kNone); }},
+    };
+    for (const Case& c : cases) {
+        Log game;
+        platform::PlayerKeys keys;
+        for (std::int64_t pad : {1, 2, 3}) keys.padAdded(pad);
+        keys.setOnePlayer(game, true);
+        c.press(keys, game, true);
+        c.press(keys, game, false);
+        EXPECT_EQ(game.take(), (Seen{"down P", "up P"})) << c.source;
+    }
+}
+
+// Both halves held by one finger each: the first lift leaves P held.
+TEST_F(PlayerKeysTest, WithOnePlayerPIsLetGoOnlyWhenItsLastSourceLetsGo) {
+    keys.padAdded(1);
+    keys.setOnePlayer(game, true);
+    keys.touchHeld(game, 1, true);
+    keys.touchHeld(game, 2, true);
+    keys.keyDown(game, platform::KEY_Q, 0);
+    keys.padButtons(game, 1, kStrike);
+    keys.touchHeld(game, 1, false);
+    keys.keyUp(game, platform::KEY_Q, 0);
+    keys.padButtons(game, 1, kNone);
+    EXPECT_EQ(game.take(), (Seen{"down P", "down P", "down P", "down P"}));
+    keys.touchHeld(game, 2, false);
+    EXPECT_EQ(game.take(), (Seen{"up P"}));
+}
+
+// Changing between one player and two lets go of everything held, and a
+// source let go after the change finds nothing of its own to let go.
+TEST_F(PlayerKeysTest, ChangingTheNumberOfPlayersLetsGoOfWhatWasHeld) {
+    keys.padAdded(1);
+    keys.setOnePlayer(game, true);
+    keys.touchHeld(game, 1, true);
+    keys.padButtons(game, 1, kStrike);
+    game.take();
+    keys.setOnePlayer(game, false);
+    EXPECT_EQ(game.take(), (Seen{"up P"}));
+    keys.touchHeld(game, 1, false);
+    keys.keyDown(game, platform::KEY_P, 0);
+    keys.keyUp(game, platform::KEY_P, 0);  // nothing else holds P now
+    keys.padButtons(game, 1, kStrike);     // still down: the first pad's Q again
+    EXPECT_EQ(game.take(), (Seen{"down P", "up P", "down Q"}));
+    keys.setOnePlayer(game, false);  // no change, nothing let go
+    EXPECT_TRUE(game.take().empty());
+}
+
 }  // namespace

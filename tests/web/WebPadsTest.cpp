@@ -118,6 +118,29 @@ TEST_F(WebPadsTest, APadWithoutTheStandardMappingIsNoPlayer) {
     EXPECT_FALSE(flags.p);
 }
 
+// In a duel room the page has one player: both pads' buttons are P, and the
+// title's keys come back when the room ends.
+TEST_F(WebPadsTest, InARoomEveryPadStrikesForThePagesPlayer) {
+    plug(0);
+    plug(1);
+    window.setInRoom(true);
+    for (int pad : {0, 1}) {
+        hold(pad, kA, true);
+        pumpAWhile();
+        EXPECT_TRUE(flags.p) << pad;
+        EXPECT_FALSE(flags.q) << pad;
+        hold(pad, kA, false);
+        pumpAWhile();
+        EXPECT_FALSE(flags.p) << pad;
+    }
+    hold(0, kA, true);
+    pumpAWhile();
+    window.setInRoom(false);
+    EXPECT_FALSE(flags.p) << "the room's P is let go when it ends";
+    pumpAWhile();
+    EXPECT_TRUE(flags.q) << "the first pad is player 1 again";
+}
+
 // The level-3 window pumps on every pass; the list is asked for at most once
 // a millisecond of it.
 TEST_F(WebPadsTest, ThePadsAreReadAtMostOnceAMillisecond) {

@@ -158,6 +158,31 @@ TEST_F(WebPlatformTest, TouchesHoldTheirHalfsKeyUntilTheLastOfThemLifts) {
     EXPECT_EQ(events.log, (std::vector<std::string>{"down P", "up P"}));
 }
 
+// In a duel room every key, but an auto-repeat, and a touch on either half
+// is the page's one player's P; once the room ends the keys are the title's.
+TEST_F(WebPlatformTest, InARoomAnyKeyAndEitherHalfIsPAndAHeldKeyStrikesOnce) {
+    window.setInRoom(true);
+    queueKey(true, "KeyA", "a");
+    emscripten_run_script("Module.petari.queueKey(true, {code: 'KeyA', key: 'a', repeat: true})");
+    queueKey(false, "KeyA", "a");
+    queueKey(true, "KeyQ", "q");
+    queueKey(false, "KeyQ", "q");
+    touch("touchDown(1, 10, 400, 0)");
+    touch("touchUp(1, 0)");
+    touch("touchDown(2, 390, 400, 0)");
+    touch("touchUp(2, 0)");
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down P", "up P", "down P", "up P", "down P", "up P", "down P",
+                                                    "up P"}));
+    events.log.clear();
+    window.setInRoom(false);
+    queueKey(true, "KeyQ", "q");
+    touch("touchDown(3, 10, 400, 0)");
+    window.pumpEvents();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"down Q", "down Q"}));
+    touch("touchUpAll(0)");
+}
+
 // The level 3 duel window: a loop of pumps and clock reads that never
 // waits still hears a key that the page queues meanwhile. (Node runs up to
 // a thousand channel messages before a timer, so here that takes about a

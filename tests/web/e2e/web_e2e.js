@@ -434,6 +434,8 @@ cases.touchLayout = async (page) => {
       const box = c.getBoundingClientRect();
       const line = document.getElementById('keys');
       const halves = Array.from(document.querySelectorAll('#halves div'), (d) => d.getBoundingClientRect());
+      const button = document.getElementById('fullscreen');
+      const b = button.getBoundingClientRect();
       const styles = [document.documentElement, document.body].map((e) => {
         const s = getComputedStyle(e);
         return [s.touchAction, s.overscrollBehaviorY, s.userSelect].join();
@@ -441,7 +443,8 @@ cases.touchLayout = async (page) => {
       return {width: box.width * devicePixelRatio, height: box.height * devicePixelRatio, top: box.top,
               bottom: box.bottom, across: innerWidth * devicePixelRatio, tall: innerHeight * devicePixelRatio,
               line: line.hidden ? '' : line.textContent, halves: halves.map((h) => [h.left, h.right, h.top, h.height]),
-              innerWidth, styles};
+              innerWidth, styles, left: box.left, right: box.right,
+              button: button.hidden ? null : [b.left, b.right, b.top, b.bottom, innerHeight]};
     })()`);
     const what = `${viewport.width} x ${viewport.height} at ratio ${viewport.deviceScaleFactor}`;
     const scale = Math.round(got.width / 400);
@@ -452,6 +455,15 @@ cases.touchLayout = async (page) => {
       if (style !== 'none,none,none') fail(`${what}: touch-action, overscroll and selection are ${style}`);
     }
     if (got.line && !got.line.startsWith('Tap the left half')) fail(`${what}: the line says ${got.line}`);
+    // The fullscreen button is on the screen and off the game.
+    if (!got.button) fail(`${what}: no fullscreen button`);
+    const [bLeft, bRight, bTop, bBottom, tall] = got.button;
+    if (bLeft < 0 || bRight > got.innerWidth || bTop < 0 || bBottom > tall) {
+      fail(`${what}: the fullscreen button lies off the screen at ${got.button}`);
+    }
+    if (bLeft < got.right && bRight > got.left && bTop < got.bottom && bBottom > got.top) {
+      fail(`${what}: the fullscreen button (${got.button}) covers the canvas (${[got.left, got.right, got.top, got.bottom]})`);
+    }
     if (viewport.isLandscape) {
       if (400 * (scale + 1) <= got.across && 297 * (scale + 1) <= got.tall) fail(`${what}: scale ${scale} is not the largest`);
       if (got.halves.some((h) => h[3] > 0)) fail(`${what}: the halves are marked sideways`);
@@ -466,6 +478,7 @@ cases.touchLayout = async (page) => {
           left[2] < got.bottom || left[3] < 200) {
         fail(`${what}: the halves lie at ${JSON.stringify(got.halves)}`);
       }
+      if (bBottom > left[2]) fail(`${what}: the fullscreen button (${got.button}) reaches into the halves`);
     }
   }
   // A swipe, a pinch and a double tap: nothing scrolls or zooms.
