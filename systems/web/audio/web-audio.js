@@ -41,6 +41,12 @@ var PetariAudioLibrary = {
       scope.petariAudioState = function() {
         return PetariAudio.context ? PetariAudio.context.state : 'none';
       };
+      // The effect waiting for the first gesture: {name, at, length in ms}.
+      scope.petariAudioWaiting = function() {
+        var w = PetariAudio.waitingEffect;
+        var effect = w && PetariAudio.effects[w.index];
+        return effect ? {name: effect.name, at: w.at, length: effect.buffer.duration * 1000} : null;
+      };
       PetariAudio.prepare();
     },
 

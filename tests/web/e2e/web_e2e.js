@@ -570,18 +570,32 @@ cases.touchDuel.options = {viewport: phones[3]};
 // confirm shout set off by the press is then heard from where it stands.
 // The page is read without gestures of its own.
 cases.touchSound = async (page) => {
-  await peekUntil(page, 'window.__frames.length > 0', 10000, 'the title frame');
-  const atLoad = await peek(page, "petariAudioState()");
-  if (atLoad !== "suspended") fail(`the sound at load is ${atLoad}, not made and suspended`);
-  await touches(page, 'touchStart', [[1, 300, 700]]);
-  await peekUntil(page, "window.__frames.some((f) => f.kind === 'round')", 3000, 'a round on the press');
-  const before = await peek(page, `JSON.stringify([petariAudioState(), navigator.userActivation.hasBeenActive,
-                                                   petariAudioLog.length])`);
-  if (before !== '["suspended",false,0]') fail(`before the release, sound, activation, log: ${before}`);
-  await touches(page, 'touchEnd', []);
-  await peekUntil(page, "petariAudioState() === 'running'", 3000, 'the sound running after the release');
-  const log = await peek(page, 'petariAudioLog.map((e) => e.kind + " " + e.name).join()');
-  if (!/effect koe/i.test(log) || !/tune/.test(log)) fail(`after the release the page sounded ${log}`);
+  // The shout sounds only when the finger lifts before its end (0.46 s): a
+  // loaded machine may lift later, and the page is then loaded anew.
+  for (let attempt = 1; ; ++attempt) {
+    await peekUntil(page, 'window.__frames.length > 0', 10000, 'the title frame');
+    const atLoad = await peek(page, "petariAudioState()");
+    if (atLoad !== "suspended") fail(`the sound at load is ${atLoad}, not made and suspended`);
+    await touches(page, 'touchStart', [[1, 300, 700]]);
+    await peekUntil(page, "window.__frames.some((f) => f.kind === 'round')", 3000, 'a round on the press');
+    const before = await peek(page, `JSON.stringify([petariAudioState(), navigator.userActivation.hasBeenActive,
+                                                     petariAudioLog.length])`);
+    if (before !== '["suspended",false,0]') fail(`before the release, sound, activation, log: ${before}`);
+    const waiting = await peek(page, 'petariAudioWaiting()');
+    if (!waiting || !/koe/i.test(waiting.name)) fail(`the press set off ${JSON.stringify(waiting)}, not the shout`);
+    await touches(page, 'touchEnd', []);
+    const liftedBy = await peek(page, 'performance.now()');
+    await peekUntil(page, "petariAudioState() === 'running'", 3000, 'the sound running after the release');
+    const log = await peek(page, 'petariAudioLog.map((e) => e.kind + " " + e.name).join()');
+    if (!/tune/.test(log)) fail(`after the release the page sounded ${log}, no tune`);
+    if (liftedBy - waiting.at < waiting.length) {
+      if (!/effect koe/i.test(log)) fail(`the finger lifted within the shout, and the page sounded ${log}`);
+      return;
+    }
+    if (attempt === 3) fail(`the finger lifted after the shout's end in all ${attempt} tries (a loaded machine)`);
+    console.log(`the finger lifted ${(liftedBy - waiting.at).toFixed(0)} ms after the shout began: trying again`);
+    await page.reload({waitUntil: 'load'});
+  }
 };
 cases.touchSound.options = {viewport: phones[0]};
 
