@@ -91,10 +91,22 @@ void LoadClient::runUntil(Clock::time_point deadline, Done done) {
     }
 }
 
-std::size_t LoadClient::open(std::size_t inFlight, Clock::duration limit) {
+std::size_t LoadClient::open(std::size_t inFlight, Clock::duration limit, Clock::duration spread) {
     mode_ = Mode::Opening;
-    for (std::size_t i = 0; i < inFlight; ++i) openNext();
-    runUntil(Clock::now() + limit, [&] { return ready_ + failed_ == pairs_.size(); });
+    const auto start = Clock::now();
+    const auto deadline = start + limit;
+    if (spread == Clock::duration::zero()) {
+        for (std::size_t i = 0; i < inFlight; ++i) openNext();
+    } else {
+        spreading_ = true;
+        const auto count = static_cast<Clock::rep>(pairs_.size());
+        for (Clock::rep i = 0; i < count && Clock::now() < deadline; ++i) {
+            runUntil(start + spread * i / count, [] { return false; });
+            openNext();
+        }
+        spreading_ = false;
+    }
+    runUntil(deadline, [&] { return ready_ + failed_ == pairs_.size(); });
     return ready_;
 }
 
@@ -136,7 +148,7 @@ void LoadClient::settled(Pair& pair, bool ok) {
     pair.settled = true;
     --opening_;
     ++(ok ? ready_ : failed_);
-    openNext();
+    if (!spreading_) openNext();
 }
 
 void LoadClient::read(Link& link) {
@@ -201,7 +213,7 @@ void LoadClient::write(Link& link) {
 }
 
 PacedResult LoadClient::runPaced(double exchangesPerSecond, Clock::duration duration, Clock::duration warmup,
-                                 Clock::duration drain) {
+                                 Clock::duration drain, const std::function<double()>& serverCpu) {
     mode_ = Mode::Paced;
     paced_ = {};
     outstanding_ = 0;
@@ -220,11 +232,12 @@ PacedResult LoadClient::runPaced(double exchangesPerSecond, Clock::duration dura
             if (!error) tick(*p);
         });
     }
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = processCpuSeconds(), serverCpuBefore = serverCpu();
     runUntil(sendUntil_, [] { return false; });
+    paced_.clientCpuSeconds = processCpuSeconds() - cpuBefore;
+    paced_.serverCpuSeconds = serverCpu() - serverCpuBefore;
     runUntil(Clock::now() + drain, [&] { return outstanding_ == 0; });
     paced_.seconds = std::chrono::duration<double>(duration).count();
-    paced_.clientCpuSeconds = processCpuSeconds() - cpuBefore;
     for (auto& pair : pairs_) pair->outstanding.clear();
     outstanding_ = 0;
     mode_ = Mode::Opening;  // anything late is not counted

@@ -29,7 +29,8 @@ struct PacedResult {
     std::uint64_t returned = 0;
     std::uint64_t outOfOrder = 0;
     double seconds = 0;                   // of sending
-    double clientCpuSeconds = 0;
+    double clientCpuSeconds = 0;          // while sending
+    double serverCpuSeconds = 0;          // while sending
 };
 
 struct FloodResult {
@@ -46,15 +47,18 @@ public:
     LoadClient(const LoadClient&) = delete;
     LoadClient& operator=(const LoadClient&) = delete;
 
-    // Opens every pair, `inFlight` at most at once, within `limit`; the
-    // number of pairs ready (both connected, and paired by the server).
-    std::size_t open(std::size_t inFlight, Clock::duration limit);
+    // Opens every pair within `limit`: `inFlight` at most at once, or, given
+    // a `spread`, one after another evenly over it, as players who arrive
+    // over a while. The number of pairs ready (both connected, and paired
+    // by the server).
+    std::size_t open(std::size_t inFlight, Clock::duration limit, Clock::duration spread = {});
 
     // Each pair starts `exchangesPerSecond` round trips a second (at an even
     // pace, each pair at a phase of its own) for `duration`, whether or not
     // the earlier ones came back; then up to `drain` for the last to return.
+    // The server's CPU time while sending is read by `serverCpu`.
     PacedResult runPaced(double exchangesPerSecond, Clock::duration duration, Clock::duration warmup,
-                         Clock::duration drain);
+                         Clock::duration drain, const std::function<double()>& serverCpu);
 
     // The first `pairs` pairs send as fast as they can, both of each pair,
     // for `duration`; counts what arrives after the warm-up, and the
@@ -86,6 +90,7 @@ private:
     std::size_t ready_ = 0;
     std::size_t failed_ = 0;
     std::size_t linksLost_ = 0;
+    bool spreading_ = false;
     bool closed_ = false;
 
     // Pacing and counting of the current run.

@@ -39,6 +39,7 @@ struct Settings {
     std::string echo = PETARI_ECHO_PROGRAM;
     double scale = 1;  // of the connection counts, for a quick look
     double time = 1;   // of the phases' lengths
+    std::vector<std::string> serverOptions;  // more, or other, options for the duel server
 };
 
 struct Side {
@@ -70,14 +71,14 @@ struct Rooms {
     double idleKBPerConnection = NAN;
 };
 
-Rooms openRooms(Side& side, std::size_t pairs) {
+Rooms openRooms(Side& side, std::size_t pairs, Clock::duration spread = {}) {
     Rooms rooms;
     rooms.pairs = pairs;
     const long before = side.server.residentKiB();
     rooms.client = std::make_unique<LoadClient>(side.target, side.server.port(), pairs, side.nextSalt);
     side.nextSalt += pairs;
     const auto start = Clock::now();
-    rooms.ready = rooms.client->open(200, 60s);
+    rooms.ready = rooms.client->open(200, 60s + spread, spread);
     rooms.openSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::this_thread::sleep_for(1s);  // let the server settle before reading its size
     const long after = side.server.residentKiB();
@@ -97,11 +98,10 @@ void closeRooms(Side& side, Rooms& rooms, std::size_t baselineDescriptors) {
 
 Latency measure(Side& side, Rooms& rooms, double messagesPerRoom, double length) {
     const double cpuBefore = side.server.cpuSeconds();
-    const auto start = Clock::now();
     const double sendSeconds = std::max(1.0, length);
-    auto result = rooms.client->runPaced(messagesPerRoom / 2, seconds(sendSeconds), seconds(sendSeconds / 5), 10s);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = side.server.cpuSeconds() - cpuBefore;
+    auto result = rooms.client->runPaced(messagesPerRoom / 2, seconds(sendSeconds), seconds(sendSeconds / 5), 10s,
+                                         [&] { return side.server.cpuSeconds(); });
+    const double cpu = side.server.cpuSeconds() - cpuBefore;  // sending and draining
     Latency latency;
     latency.p50 = percentile(result.roundTripMicros, 0.50) / 1000;
     latency.p99 = percentile(result.roundTripMicros, 0.99) / 1000;
@@ -110,8 +110,34 @@ Latency measure(Side& side, Rooms& rooms, double messagesPerRoom, double length)
     latency.lost = result.sent - result.returned;
     latency.outOfOrder = result.outOfOrder;
     latency.serverCpuPerMessageMicros = result.returned ? cpu / (2.0 * result.returned) * 1e6 : NAN;
-    latency.serverBusy = cpu / wall;
-    latency.clientBusy = result.clientCpuSeconds / wall;
+    latency.serverBusy = result.serverCpuSeconds / result.seconds;
+    latency.clientBusy = result.clientCpuSeconds / result.seconds;
+    return latency;
+}
+
+// The same measure a few times over, each figure the median of the runs':
+// on a machine shared with other work one stall of another process's
+// making can swamp a single run.
+Latency measureRepeated(Side& side, Rooms& rooms, double messagesPerRoom, double length, int times = 3) {
+    std::vector<Latency> runs;
+    for (int i = 0; i < times; ++i) runs.push_back(measure(side, rooms, messagesPerRoom, length));
+    const auto median = [&](double Latency::*field) {
+        std::vector<double> values;
+        for (const Latency& run : runs) values.push_back(run.*field);
+        return percentile(values, 0.5);
+    };
+    Latency latency;
+    latency.p50 = median(&Latency::p50);
+    latency.p99 = median(&Latency::p99);
+    latency.serverCpuPerMessageMicros = median(&Latency::serverCpuPerMessageMicros);
+    latency.serverBusy = median(&Latency::serverBusy);
+    latency.clientBusy = median(&Latency::clientBusy);
+    for (const Latency& run : runs) {
+        latency.samples += run.samples;
+        latency.sent += run.sent;
+        latency.lost += run.lost;
+        latency.outOfOrder += run.outOfOrder;
+    }
     return latency;
 }
 
@@ -158,8 +184,10 @@ int main(int argc, char** argv) {
         else if (name == "--echo") settings.echo = argv[i + 1];
         else if (name == "--scale") settings.scale = std::stod(argv[i + 1]);
         else if (name == "--time") settings.time = std::stod(argv[i + 1]);
+        else if (name == "--server-option") settings.serverOptions.push_back(argv[i + 1]);
         else {
-            std::fprintf(stderr, "usage: server_load [--server PROGRAM] [--echo PROGRAM] [--scale F] [--time F]\n");
+            std::fprintf(stderr, "usage: server_load [--server PROGRAM] [--echo PROGRAM] [--scale F] [--time F] "
+                                 "[--server-option OPTION]...\n");
             return 2;
         }
     }
@@ -174,9 +202,11 @@ int main(int argc, char** argv) {
 
     // The server's per-address and rate limits would refuse a load that all
     // comes from one address; the benchmark raises them.
-    ChildServer relayServer(settings.server, {"--listen", "127.0.0.1:0", "--root", PETARI_EMPTY_SITE,
+    std::vector<std::string> serverOptions = {"--listen", "127.0.0.1:0", "--root", PETARI_EMPTY_SITE,
                                               "--max-per-address", "20000", "--max-connections", "20000",
-                                              "--max-messages-per-second", "1000000"});
+                                              "--max-messages-per-second", "1000000"};
+    serverOptions.insert(serverOptions.end(), settings.serverOptions.begin(), settings.serverOptions.end());
+    ChildServer relayServer(settings.server, serverOptions);
     ChildServer echoServer(settings.echo, {"0"});
     Side relay{"relay", Target::Relay, relayServer, 0x1000};
     Side floor{"floor", Target::Echo, echoServer, 0};
@@ -185,18 +215,24 @@ int main(int argc, char** argv) {
     const auto baseline = [&](Side& side) { return &side == &relay ? relayDescriptors : echoDescriptors; };
     bool broken = false;
 
+    std::printf("round trips from one player to the other and back (on the floor: through the echo twice);\n"
+                "rows at 10,000, 5,000 and 1,000 connections are medians of 3 runs; srv and cli: share of one\n"
+                "core the server and this client took while sending; us/msg: server CPU per message\n");
     std::printf("  %-36s | %-62s | %s\n", "figure", "relay (petaricons-server)", "floor (bare echo)");
 
     // The most connections: first idle (memory), then 2 and 10 msg/s a room.
+    // They open over one ping interval of the server's, as players would
+    // arrive, rather than all at once, so that its pings come evenly and not
+    // 10,000 in one burst every 15 s; the other phases open at full speed.
     const std::size_t most = pairsFor(10000);
     Latency goalLatency[2], mostLatency[2];
     Rooms mostRooms[2];
     std::size_t lostLinks[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
         Side& side = s == 0 ? relay : floor;
-        mostRooms[s] = openRooms(side, most);
-        goalLatency[s] = measure(side, mostRooms[s], 2, secs(8));
-        mostLatency[s] = measure(side, mostRooms[s], 10, secs(5));
+        mostRooms[s] = openRooms(side, most, seconds(secs(15)));
+        goalLatency[s] = measureRepeated(side, mostRooms[s], 2, secs(4));
+        mostLatency[s] = measureRepeated(side, mostRooms[s], 10, secs(3));
         lostLinks[s] = mostRooms[s].client->linksLost();
         closeRooms(side, mostRooms[s], baseline(side));
     }
@@ -205,7 +241,7 @@ int main(int argc, char** argv) {
         std::snprintf(text[s], sizeof text[s], "%zu of %zu in %.2f s", 2 * mostRooms[s].ready, 2 * most,
                       mostRooms[s].openSeconds);
     }
-    row("connections opened", text[0], text[1]);
+    row("opened over 15 s", text[0], text[1]);
     for (int s = 0; s < 2; ++s) std::snprintf(text[s], sizeof text[s], "%.2f KB", mostRooms[s].idleKBPerConnection);
     row("memory per idle connection", text[0], text[1]);
     const std::string goalRow = "round trip, " + std::to_string(2 * most) + " conns, 2 msg/s";
@@ -223,9 +259,14 @@ int main(int argc, char** argv) {
         for (int s = 0; s < 2; ++s) {
             Side& side = s == 0 ? relay : floor;
             Rooms rooms = openRooms(side, pairsFor(connections));
-            latency[s] = measure(side, rooms, 10, secs(5));
+            std::snprintf(text[s], sizeof text[s], "%zu of %zu in %.2f s", 2 * rooms.ready, 2 * rooms.pairs,
+                          rooms.openSeconds);
+            broken = broken || rooms.ready != rooms.pairs;
+            latency[s] = measureRepeated(side, rooms, 10, secs(3));
             closeRooms(side, rooms, baseline(side));
         }
+        const std::string opened = "opened at once, " + std::to_string(2 * pairsFor(connections)) + " conns";
+        row(opened.c_str(), text[0], text[1]);
         const std::string name = "round trip, " + std::to_string(2 * pairsFor(connections)) + " conns, 10 msg/s";
         row(name.c_str(), describe(latency[0]), describe(latency[1]));
     }
