@@ -302,7 +302,14 @@ int main(int argc, char** argv) {
         const std::size_t sweepPairs = pairsFor(2000);
         Rooms rooms[2] = {openRooms(relay, sweepPairs), openRooms(floor, sweepPairs)};
         double lastGood = 0;
+        const auto sweepUntil = Clock::now() + seconds(secs(100));  // the whole run within a few minutes
         for (const double perRoom : {5.0, 7.5, 10.0, 12.5, 15.0, 17.5, 20.0, 25.0, 30.0, 40.0, 50.0, 60.0}) {
+            if (Clock::now() >= sweepUntil) {
+                char say[120];
+                std::snprintf(say, sizeof say, "beyond %.1fk msg/s (the sweep ran out of time there)", lastGood / 1000);
+                breakdown = say;
+                break;
+            }
             const auto behind = [](const Latency& l) { return l.lost > 0 || !(l.p50 <= 5); };
             const double total = perRoom * static_cast<double>(sweepPairs);
             Latency latency[2];
