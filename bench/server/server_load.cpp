@@ -43,7 +43,6 @@ struct Settings {
 };
 
 struct Side {
-    const char* name;
     Target target;
     ChildServer& server;
     std::uint64_t nextSalt;
@@ -208,8 +207,8 @@ int main(int argc, char** argv) {
     serverOptions.insert(serverOptions.end(), settings.serverOptions.begin(), settings.serverOptions.end());
     ChildServer relayServer(settings.server, serverOptions);
     ChildServer echoServer(settings.echo, {"0"});
-    Side relay{"relay", Target::Relay, relayServer, 0x1000};
-    Side floor{"floor", Target::Echo, echoServer, 0};
+    Side relay{Target::Relay, relayServer, 0x1000};
+    Side floor{Target::Echo, echoServer, 0};
     const std::size_t relayDescriptors = relayServer.openDescriptors();
     const std::size_t echoDescriptors = echoServer.openDescriptors();
     const auto baseline = [&](Side& side) { return &side == &relay ? relayDescriptors : echoDescriptors; };
