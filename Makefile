@@ -25,7 +25,7 @@ FUZZ_TARGETS := midi_length media_command media_layer_model mixer_files server_r
 
 SERVER_BUILD := build-server
 
-.PHONY: run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-duel bench-win soak memcheck fuzz assets clean
+.PHONY: bench-server run-server build-server web run-web test-web web-e2e-deps bench-web package-web run test test-win test-package test-fuzz deps build build-asan build-win build-fuzz package package-deb package-win bench bench-sound bench-duel bench-win soak memcheck fuzz assets clean
 
 # The game alone, in a folder of its own configured without tests,
 # benchmarks or fuzz targets: neither GoogleTest nor Google Benchmark is
@@ -158,6 +158,16 @@ run-server: web build-server
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_site
 	@echo "Serving $(WEB_BUILD)/site/ and the duel's rooms until Ctrl+C; open the address below in a browser."
 	./$(SERVER_BUILD)/server/petaricons-server --listen 127.0.0.1:$(SERVER_PORT) --root $(WEB_BUILD)/site
+
+# The duel server under a load generator of ours, beside a bare echo server
+# as the floor (each a process of its own, all on 127.0.0.1): round trips at
+# 1,000 to 10,000 connections, memory per idle connection, messages per
+# server CPU-second, where latency breaks down, and the goals as PASS/MISS.
+# Only the three programs are built; a few minutes.
+bench-server: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target petaricons-server echo_floor server_load
+	./$(BUILD)/bench/server/server_load
 
 # dist/petaricons-<version>-web.zip: what a static host serves as it is.
 package-web: web

@@ -110,7 +110,8 @@ void stopWhenClosed(Hub& hub, boost::asio::steady_timer& timer, Clock::time_poin
 
 }  // namespace
 
-int runServer(const Options& given, void (*onListening)(const std::string& address, std::uint16_t port)) {
+int runServer(const Options& given,
+              void (*onListening)(const std::string& address, std::uint16_t port, bool tls)) {
     Options options = given;
     fitDescriptorLimit(options);
     boost::asio::io_context io(1);
@@ -131,7 +132,7 @@ int runServer(const Options& given, void (*onListening)(const std::string& addre
     acceptor.listen(boost::asio::socket_base::max_listen_connections);
     const std::uint16_t port = acceptor.local_endpoint().port();
     logEvent("listening on %s:%u%s", options.address.c_str(), port, options.tls() ? " (TLS)" : "");
-    if (onListening) onListening(options.address, port);
+    if (onListening) onListening(options.address, port, options.tls());
 
     std::make_shared<Listener>(hub, acceptor)->accept();
     boost::asio::steady_timer sweep(io);

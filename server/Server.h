@@ -10,8 +10,9 @@
 
 namespace server {
 
-// Runs until a stop signal; `onListening` is told the port once listening.
-// Returns the process's exit status.
-int runServer(const Options& options, void (*onListening)(const std::string& address, std::uint16_t port));
+// Runs until a stop signal; `onListening` is told the port once listening,
+// and whether it serves https. Returns the process's exit status.
+int runServer(const Options& options,
+              void (*onListening)(const std::string& address, std::uint16_t port, bool tls));
 
 }  // namespace server

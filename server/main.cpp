@@ -10,9 +10,10 @@
 namespace {
 
 // The one line a script (or a test) waits for: where to connect.
-void announce(const std::string& address, std::uint16_t port) {
+void announce(const std::string& address, std::uint16_t port, bool tls) {
     const bool v6 = address.find(':') != std::string::npos;
-    std::printf("petaricons-server: serving http://%s%s%s:%u/\n", v6 ? "[" : "", address.c_str(), v6 ? "]" : "", port);
+    std::printf("petaricons-server: serving %s://%s%s%s:%u/\n", tls ? "https" : "http", v6 ? "[" : "",
+                address.c_str(), v6 ? "]" : "", port);
     std::fflush(stdout);
 }
 

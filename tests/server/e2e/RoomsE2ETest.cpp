@@ -17,6 +17,7 @@ const std::string room = "/duel/0123456789AB";
 
 TEST(Rooms, TheFirstTwoArePairedAndRelayVerbatimInOrderAndAThirdIsRefused) {
     ServerProcess server({"--max-messages-per-second", "100000"});
+    EXPECT_EQ(server.announcement(), "petaricons-server: serving http://127.0.0.1:" + std::to_string(server.port()) + "/\n");
     Player opener(server.port(), room);
     ASSERT_TRUE(opener.open());
     EXPECT_EQ(opener.read(), net::serverWaiting);

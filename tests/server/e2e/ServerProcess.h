@@ -69,6 +69,7 @@ public:
         const std::size_t colon = line.rfind(':');
         if (colon == std::string::npos) throw std::runtime_error("the server did not say where it listens: " + line + log());
         port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+        announcement_ = line;
     }
 
     ~ServerProcess() {
@@ -79,6 +80,8 @@ public:
     }
 
     std::uint16_t port() const { return port_; }
+    // The line it printed on listening.
+    const std::string& announcement() const { return announcement_; }
     std::string log() const {
         std::ifstream in(logPath());
         std::stringstream text;
@@ -107,6 +110,7 @@ private:
     test::TempDir dir_;
     pid_t pid_ = 0;
     std::uint16_t port_ = 0;
+    std::string announcement_;
     std::string logPath() const { return (dir_.path() / "server.log").string(); }
 };
 

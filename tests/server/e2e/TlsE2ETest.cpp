@@ -25,6 +25,7 @@ TEST(Tls, ServesHttpsAndPairsOverWss) {
                              " -out " + cert + " 2>/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0) << "openssl is needed to make a certificate";
     e2e::ServerProcess server({"--tls-cert", cert, "--tls-key", key});
+    EXPECT_EQ(server.announcement(), "petaricons-server: serving https://127.0.0.1:" + std::to_string(server.port()) + "/\n");
 
     boost::asio::io_context io;
     ssl::context context(ssl::context::tls_client);
