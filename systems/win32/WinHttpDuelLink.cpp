@@ -44,7 +44,20 @@ private:
     HINTERNET handle_ = nullptr;
 };
 
-std::string reason(DWORD error) {
+// What WinHTTP's status flags say about a certificate it refused.
+std::string certificateTrouble(DWORD flags) {
+    if (flags & (WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA | WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED)) {
+        return "its certificate is not trusted";
+    }
+    if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) return "its certificate is for another name";
+    if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) return "its certificate has expired or is not valid yet";
+    if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED) return "its certificate's revocation could not be checked";
+    return "its certificate is not valid";
+}
+
+// secureFailure: the flags WinHTTP reported about the server's certificate,
+// if any.
+std::string reason(DWORD error, DWORD secureFailure) {
     switch (error) {
         case ERROR_WINHTTP_CANNOT_CONNECT:
             return "connection refused";
@@ -57,7 +70,12 @@ std::string reason(DWORD error) {
         case WSAECONNRESET:
             return "the connection was broken";
         case ERROR_WINHTTP_SECURE_FAILURE:
-            return "its certificate is not trusted";
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+            if (secureFailure) return certificateTrouble(secureFailure);
+            // Wine's WinHTTP refuses a certificate with the handshake's own
+            // error and no flags, so the two cannot be told apart there.
+            return error == ERROR_WINHTTP_SECURE_FAILURE ? "its certificate is not valid"
+                                                         : "its certificate is not trusted, or the secure handshake failed";
         default:
             return "WinHTTP error " + std::to_string(error);
     }
@@ -69,9 +87,18 @@ std::string failedStep(DWORD error) {
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
             return "find";
         case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
             return "make a secure connection to";
         default:
             return "reach";
+    }
+}
+
+// Windows tells why it refused a certificate through the status callback,
+// just before the request fails; the context is where the flags go.
+void CALLBACK noteSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context && info && length >= sizeof(DWORD)) {
+        *reinterpret_cast<DWORD*>(context) |= *static_cast<const DWORD*>(info);
     }
 }
 
@@ -85,6 +112,7 @@ struct WinHttpDuelLink::Impl {
     std::thread receiver;
     std::thread sender;
     HANDLE receiverDone = nullptr;  // set when the receiver has stopped
+    DWORD secureFailure = 0;        // why the server's certificate was refused
 
     std::mutex mutex;  // guards what follows
     std::condition_variable outboxReady;
@@ -173,7 +201,7 @@ WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string&
     s.wake = std::move(wake);
     const std::string where = net::hostAndPort(server);
     const auto fail = [&](const std::string& step, DWORD error) {
-        throw DuelConnectError("cannot " + step + " the duel server " + where + ": " + reason(error));
+        throw DuelConnectError("cannot " + step + " the duel server " + where + ": " + reason(error, s.secureFailure));
     };
 
     s.session = WinHttpOpen(L"petaricons", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
@@ -188,6 +216,9 @@ WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string&
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                           server.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) fail("reach", GetLastError());
+    DWORD_PTR flagsGoHere = reinterpret_cast<DWORD_PTR>(&s.secureFailure);
+    WinHttpSetOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &flagsGoHere, sizeof flagsGoHere);
+    WinHttpSetStatusCallback(request.get(), noteSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
     // Waiting for the answer's headers has a limit of its own (90 s unless
     // set).
     DWORD answerLimit = static_cast<DWORD>(limit);
