@@ -195,10 +195,10 @@ TEST_F(MainLoop, TheGameIsOnTheTitleOnlyFromItsEntryUntilAMatchIsChosen) {
     struct Pump {
         std::size_t frames;  // presented before it
         std::size_t sounds;  // effects played before it
-        bool onTitle;
+        bool idle;
     };
     std::vector<Pump> pumps;
-    h.platform.onPump = [&] { pumps.push_back({h.frames.size(), h.effects.played.size(), h.game.onTitle()}); };
+    h.platform.onPump = [&] { pumps.push_back({h.frames.size(), h.effects.played.size(), h.game.onIdleScreen()}); };
     h.onFrame = [&](const auto&) {
         if (h.frames.size() == 3) h.st().life2 = 0;  // the first judgement ends the match
         if (h.frames.size() == 5) h.platform.close(h.platform.now() + 50);
@@ -210,10 +210,10 @@ TEST_F(MainLoop, TheGameIsOnTheTitleOnlyFromItsEntryUntilAMatchIsChosen) {
     ASSERT_EQ(h.frames[4].screen(), test::Screen::Title);
     for (const Pump& pump : pumps) {
         const bool inMatch = pump.sounds > 0 && pump.frames < 5;  // from the confirm shout to the banner's end
-        EXPECT_EQ(pump.onTitle, !inMatch) << "after " << pump.frames << " frames and " << pump.sounds << " sounds";
+        EXPECT_EQ(pump.idle, !inMatch) << "after " << pump.frames << " frames and " << pump.sounds << " sounds";
     }
-    EXPECT_TRUE(pumps.front().onTitle);
-    EXPECT_TRUE(pumps.back().onTitle);
+    EXPECT_TRUE(pumps.front().idle);
+    EXPECT_TRUE(pumps.back().idle);
 }
 
 TEST_F(MainLoop, ClosingTheWindowEndsTheGameInsideThatPumpWithNothingMoreDrawn) {

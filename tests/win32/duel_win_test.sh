@@ -7,7 +7,8 @@
 # from the link; both greet each other, report their rounds and play a whole
 # match to its banner on both screens; when the Linux game leaves, the
 # Windows game lives on and closes cleanly. Then the other way round: the
-# Windows game joins a room the Linux game opened, and leaves it by its
+# Windows game joins a room the Linux game opened, a second Windows game
+# finds that room full (one line, exit 1), and the first leaves it by its
 # close box.
 #   duel_win_test.sh <petaricons.exe> <source folder> <wine prefix> <Linux build folder>
 # With PETARI_SHOTS set to a folder, the screenshots (waiting, banners) are kept there.
@@ -242,6 +243,8 @@ start_win_game --duel "$link"
 wait_for_metric petaricons_rooms_paired_total 2 "the Windows game never joined the Linux game's room"
 wait_for_metric petaricons_messages_relayed_total $((relayed + 8)) "too few messages relayed the other way round"
 [ ! -s "$E2E_TMP/game.out" ] || fail "the joining Windows game printed: $(cat "$E2E_TMP/game.out")"
+# A third game, the Windows one again, finds the room full: one line, exit 1.
+one_line_exit_1 "a full room" "the room is full" "$link"
 # The Windows game leaves mid-match by its close box; the Linux game lives on.
 close_win_game
 quiet_apart_from_sound "$E2E_TMP/game.err" "the Windows game (joiner)"

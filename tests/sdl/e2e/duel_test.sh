@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A match over the network between two real games through the real duel
-# server on 127.0.0.1: a bad link and an unreachable server each give one
-# line and exit 1; a server's address opens a room and prints its link; the
-# link joins it; both games greet each other and report their rounds
+# server on 127.0.0.1: a bad link, an unreachable server and a full room
+# each give one line and exit 1; a server's address opens a room and prints
+# its link; the link joins it; both games greet each other and report their rounds
 # through the server; when one leaves, the other lives on (its title menu).
 source "$(dirname "$0")/../../support/e2e-lib.sh"
 build=$1
@@ -63,6 +63,9 @@ for _ in $(seq 100); do
 done
 [ "$(metric petaricons_rooms_paired_total)" = "1" ] || fail "the two games were never paired"
 [ ! -s "$E2E_TMP/joiner.out" ] || fail "the joiner printed: $(cat "$E2E_TMP/joiner.out")"
+
+# A third game with the same link finds the room full: one line, exit 1.
+one_line_exit_1 "a full room" "the room is full" "$game" --duel "$link"
 
 # Both greet, then report each round (nobody strikes: a window of at most
 # 549 ms, then the next round).
