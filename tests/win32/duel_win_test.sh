@@ -20,24 +20,11 @@ server="$linux_build/server/petaricons-server"
 [ -x "$server" ] || fail "no duel server at $server (build the Linux side first)"
 [ -x "$linux_game" ] || fail "no Linux game at $linux_game (build the Linux side first)"
 
-"$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
-c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
+source "$here/wine-session.sh" "$source_dir" "$prefix"
 c++ -std=c++20 -O1 -o "$E2E_TMP/silent_server" "$here/silent_server.cpp" || fail "cannot build silent_server"
 
 start_display
 export SDL_AUDIODRIVER=dummy
-# As tools/wine-run.sh runs programs, but on this display.
-WINE="" WINESERVER=""
-for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
-done
-[ -n "$WINE" ] || fail "wine64 not found"
-export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's desktop process keeps the display it started with for as long as
-# the prefix's server lives: an earlier session ends first, and this one
-# before its display goes away.
-end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
-end_wine_session
 SERVER_PID="" LINUX_PID="" STRIKER_PID="" SILENT_PID=""
 # Each kill may find its process gone already; the clean-up goes on.
 trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_PID"; do
@@ -45,8 +32,6 @@ trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_
       done
       GAME_PID=""
       end_wine_session; cleanup' EXIT
-win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
-
 one_line_exit_1() {  # what, expected word, link
   local what=$1 word=$2 status=0
   timeout 60 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel '$3'" \
@@ -73,36 +58,6 @@ wait_for_metric() {  # name, least value, what it means
     sleep 0.1
   done
   fail "$3 (the server's $1 is ${value:-0}, not $2 or more)"
-}
-
-# Starts the Windows game with these arguments and waits for its window;
-# sets GAME_PID and GAME_WINDOW.
-start_win_game() {
-  win_game "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
-  GAME_PID=$!
-  GAME_WINDOW=""
-  for _ in $(seq 300); do
-    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-    [ -n "$GAME_WINDOW" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited early: $(cat "$E2E_TMP/game.err")"
-    sleep 0.1
-  done
-  fail "the Windows game's window never appeared"
-}
-
-# Closes the Windows game by its close box: it ends with status 0 within
-# 10 s, and the server sees its connection go.
-close_win_game() {
-  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the Windows game did not end after the close request"
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" -eq 0 ] || fail "the Windows game ended with status $status: $(cat "$E2E_TMP/game.err")"
 }
 
 # The game's only words of its own on standard error are about a missing
