@@ -104,7 +104,7 @@ private:
 
     GameState st_;
     Services io_;
-    bool idleScreen_ = true;
+    bool idleScreen_ = false;  // none before the first title
     std::optional<net::DuelSession> duel_;
     bool duelPlaying_ = false;          // a network match, or its waiting screen
     platform::UnitRandom matchRandom_;  // seeded alike on both machines

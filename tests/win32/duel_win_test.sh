@@ -14,6 +14,7 @@
 # With PETARI_SHOTS set to a folder, the screenshots (waiting, banners) are kept there.
 here=$(dirname "$0")
 source "$here/../support/e2e-lib.sh"
+source "$here/../support/duel-server.sh"
 exe=$1 source_dir=$2 prefix=$3 linux_build=$4
 linux_game="$linux_build/petaricons"
 server="$linux_build/server/petaricons-server"
@@ -82,15 +83,7 @@ wait "$SILENT_PID" 2>/dev/null || true
 SILENT_PID=""
 
 mkdir -p "$E2E_TMP/www"
-"$server" --listen 127.0.0.1:0 --root "$E2E_TMP/www" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
-SERVER_PID=$!
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$E2E_TMP/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not start: $(cat "$E2E_TMP/server.err")"
+start_duel_server "$server" "$E2E_TMP/www" "$E2E_TMP/server"
 
 # The Windows game opens a room: its link on standard output.
 start_win_game --duel "http://127.0.0.1:$port/"
