@@ -35,7 +35,8 @@ function startDuelServer() {
   });
 }
 
-// Run time in ns of a process and all its descendants, every thread.
+// Run time in ns of a process and all its descendants, every thread, in
+// all and by kind of process (Chromium's --type, "browser" for the first).
 function treeRunTime(root) {
   const children = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -47,25 +48,37 @@ function treeRunTime(root) {
       children.get(ppid).push(Number(name));
     } catch (error) {}  // gone meanwhile
   }
-  let ns = 0;
+  const byKind = {all: 0};
   const visit = (pid) => {
     try {
+      let ns = 0;
       for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
         ns += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
       }
-    } catch (error) {}
+      const kind = (/--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')) || [0, 'browser'])[1];
+      byKind[kind] = (byKind[kind] || 0) + ns;
+      byKind.all += ns;
+    } catch (error) {}  // gone meanwhile
     for (const child of children.get(pid) || []) visit(child);
   };
   visit(root);
-  return ns;
+  return byKind;
 }
 
+// The share of one core the browser takes over the next `seconds`, in all
+// and by kind of process.
 async function share(browser) {
-  await sleep(2000);  // settled, past the sound device's rest
+  await sleep(2000);  // settled
   const pid = browser.process().pid;
   const before = treeRunTime(pid);
   await sleep(seconds * 1000);
-  return (100 * (treeRunTime(pid) - before)) / (seconds * 1e9);
+  const after = treeRunTime(pid);
+  const shares = {};
+  for (const kind of Object.keys(after)) {
+    const value = (100 * (after[kind] - (before[kind] || 0))) / (seconds * 1e9);
+    if (kind === 'all' || value >= 0.05) shares[kind] = value;
+  }
+  return shares;
 }
 
 (async () => {
@@ -89,14 +102,24 @@ async function share(browser) {
                      10000, 'the waiting screen');
     const waiting = await share(browser);
     const live = await page.evaluate(() => Module.petari.duel.live);
+    const sounding = await page.evaluate(() => window.PetariAudio && PetariAudio.context &&
+                                               PetariAudio.context.state === 'running');
     if (!live) fail('the room closed during the measurement');
+    // The button's click is a gesture: the page's sound may run from it on.
+    if (sounding) console.log('  (on the waiting screen the page\'s AudioContext runs)');
 
-    console.log(`floor, a blank page: ${f(floor)} of one core over ${seconds} s (the browser's every process)`);
-    for (const [what, value] of [['title screen', title], ['waiting screen with a room open', waiting]]) {
-      const above = value - floor;
-      console.log(`${above <= 0.5 ? '  ' : '! '}${what}: ${f(value)}, ${f(above)} above the floor (goal <= 0.5 %)`);
+    const kinds = (shares) => Object.keys(shares).filter((k) => k !== 'all').map((k) => `${k} ${f(shares[k])}`)
+                                    .join(', ');
+    console.log(`  floor, a blank page: ${f(floor.all)} of one core over ${seconds} s, the browser's every ` +
+                `process (${kinds(floor)})`);
+    for (const [what, shares] of [['title screen', title], ['waiting screen with a room open', waiting]]) {
+      const above = shares.all - floor.all;
+      console.log(`${above <= 0.5 ? '  ' : '! '}${what}: ${f(shares.all)}, ${f(above)} above the floor ` +
+                  `(goal <= 0.5 %; ${kinds(shares)})`);
     }
   } finally {
-    await browser.close();
+    // The open room can keep a polite close waiting: the browser is ended
+    // by the exit handler of openBrowser instead.
+    process.exit(0);
   }
 })().catch((error) => fail(error.stack || String(error)));
