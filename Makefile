@@ -207,8 +207,8 @@ bench-sound: build
 	bench/sdl/sound-servers/restart.sh $(BUILD)
 
 # The Windows build's benchmarks, under Wine on their own Xvfb.
-bench-win: build-win
-	bench/win32/run.sh $(WIN_BUILD)
+bench-win: build-win build-server
+	bench/win32/run.sh $(WIN_BUILD) $(SERVER_BUILD)/server/petaricons-server
 
 # Both of these also run in `make test`; here they run alone. The soak reports
 # its rounds, time and peak memory (PETARI_SOAK_SEED=<n> plays another series);

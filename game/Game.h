@@ -63,9 +63,10 @@ public:
     void Bgm(std::int16_t command);
     void PlayWav(std::string_view name);
 
-    // Whether the title menu is up: from its entry until a match is chosen
-    // (the confirm shout starts the match). The sound device rests only then.
-    bool onTitle() const { return onTitle_; }
+    // Whether an idle screen is up: the title menu, or a network match's
+    // waiting screen, from its entry until a match is chosen or begins (the
+    // confirm shout starts the match). The sound device rests only then.
+    bool onIdleScreen() const { return idleScreen_; }
 
     GameState& state() { return st_; }
     const GameState& state() const { return st_; }
@@ -103,7 +104,7 @@ private:
 
     GameState st_;
     Services io_;
-    bool onTitle_ = true;
+    bool idleScreen_ = false;  // none before the first title
     std::optional<net::DuelSession> duel_;
     bool duelPlaying_ = false;          // a network match, or its waiting screen
     platform::UnitRandom matchRandom_;  // seeded alike on both machines

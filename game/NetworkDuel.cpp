@@ -24,6 +24,7 @@ bool Game::duelOver() const { return duelPlaying_ && duel_->ended(); }
 
 void Game::duelLobby() {
     duelPlaying_ = true;
+    idleScreen_ = true;
     Bgm(1);
     st_.life1 = 100;
     st_.life2 = 100;
@@ -47,6 +48,7 @@ void Game::duelLobby() {
         if (rematch && st_.keyP == -1) duel_->askAgain();
         if (duel_->readyForMatch()) break;
     }
+    idleScreen_ = false;
     matchRandom_.seed(duel_->startMatch());
     PlayWav("koe.WAV");
     st_.bgmFile = "data1.mid";
@@ -119,6 +121,9 @@ void Game::showDuelEnd() {
         case net::DuelEnd::OtherVersion: text = &kDuelOtherVersion; break;
         case net::DuelEnd::BadMessage: text = &kDuelBadMessage; break;
         case net::DuelEnd::ConnectionLost: text = &kDuelConnectionLost; break;
+        // The desktop games refuse a full room before the window opens, and
+        // the page says so under its canvas.
+        case net::DuelEnd::RoomFull: text = &kDuelConnectionLost; break;
     }
     setTimeBase();
     io_.PIC.clear();

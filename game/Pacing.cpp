@@ -24,7 +24,14 @@ void Game::WAIT(std::int32_t WA) {
     for (;;) {
         io_.platform.pumpEvents();
         if (duelOver() || passed(deadline)) return;
-        restBefore(deadline, 1000);
+        if (idleScreen_) {
+            // Nothing on an idle screen needs its frame to end on the
+            // millisecond: sleep past the deadline instead of polling its
+            // last millisecond, which costs a busy system most of its time.
+            io_.platform.restPast(deadline);
+        } else {
+            restBefore(deadline, 1000);
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 namespace game {
 
 void Game::TitleN() {
-    onTitle_ = true;
+    idleScreen_ = true;
     Bgm(1);
     st_.life1 = 100;
     st_.life2 = 100;
@@ -24,7 +24,7 @@ void Game::TitleN() {
         WAIT(100);
         if (st_.keyQ == -1 && ++st_.cursor == 4) st_.cursor = 0;
         if (st_.keyP == -1) {
-            onTitle_ = false;
+            idleScreen_ = false;
             PlayWav("koe.WAV");
             st_.mode = st_.cursor;
             break;

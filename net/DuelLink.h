@@ -6,9 +6,19 @@
 // by the platform's event pump, like a key press, so the game never polls
 // the network.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace net {
+
+// How a connection ended: the server's close code and reason when it closed
+// it on purpose (its own codes are in ServerMessages.h), code 0 when the
+// connection was lost or the code is not known.
+struct LinkClose {
+    std::uint16_t code = 0;
+    std::string reason;
+};
 
 // What the connection tells the game. Runs only inside the event pump.
 class DuelLinkEvents {
@@ -16,7 +26,7 @@ public:
     // One text message, as the server relayed it (or one of its own).
     virtual void duelLineReceived(std::string_view line) = 0;
     // The connection ended: closed by the server, or lost.
-    virtual void duelLinkClosed() = 0;
+    virtual void duelLinkClosed(const LinkClose& how) = 0;
 
 protected:
     ~DuelLinkEvents() = default;

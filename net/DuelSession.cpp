@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "net/ServerMessages.h"
+
 namespace net {
 
 DuelSession::DuelSession(DuelLink& link, std::string roomCode) : link_(link), code_(std::move(roomCode)) {
@@ -57,7 +59,11 @@ void DuelSession::duelLineReceived(std::string_view line) {
     receive(*reading.message);
 }
 
-void DuelSession::duelLinkClosed() { end(DuelEnd::ConnectionLost, "the connection to the room ended"); }
+void DuelSession::duelLinkClosed(const LinkClose& how) {
+    if (how.code == closeRoomFull) return end(DuelEnd::RoomFull, "the room is full");
+    end(DuelEnd::ConnectionLost, how.reason.empty() ? "the connection to the room ended"
+                                                    : "the server closed the room: " + how.reason);
+}
 
 void DuelSession::receive(const DuelMessage& message) {
     if (const auto* paired = std::get_if<ServerPaired>(&message)) {

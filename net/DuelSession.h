@@ -21,6 +21,7 @@ enum class DuelEnd {
     OtherVersion,    // the other game speaks another version
     BadMessage,      // malformed or impossible
     ConnectionLost,  // the connection to the server ended
+    RoomFull,        // the server turned this side away: two were in already
 };
 
 class DuelSession final : public DuelLinkEvents {
@@ -57,7 +58,7 @@ public:
 
     // DuelLinkEvents
     void duelLineReceived(std::string_view line) override;
-    void duelLinkClosed() override;
+    void duelLinkClosed(const LinkClose& how) override;
 
 private:
     void receive(const DuelMessage& message);

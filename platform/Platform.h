@@ -54,6 +54,14 @@ public:
         if (ms > 1) waitForEvent(static_cast<int>(std::min<std::int64_t>(ms - 1, INT_MAX)));
     }
 
+    // Sleeps until a window event is pending or the tick counter has passed
+    // tick, whichever comes first; dispatches nothing. For screens whose
+    // frames may end a little late: it may overrun by the system's timer,
+    // and leaves no last millisecond to poll. By default it is
+    // waitForEventUntil(tick + 1), for a platform whose sleeps cost nothing
+    // to make exact.
+    virtual void restPast(std::int64_t tick) { waitForEventUntil(tick + 1); }
+
     // Monotonic milliseconds; 64 bits wide, so it never wraps.
     virtual std::int64_t ticks() = 0;
 

@@ -69,6 +69,11 @@ void ScriptedPlatform::waitForEvent(int timeoutMs) {
     now_ = clockGate ? std::max(now_, clockGate(wakeAt, true)) : wakeAt;
 }
 
+void ScriptedPlatform::restPast(std::int64_t tick) {
+    ++restsPast_;
+    Platform::restPast(tick);  // exact: the scripted clock costs nothing to time
+}
+
 double ScriptedPlatform::random() {
     double value;
     if (!randoms_.empty()) {

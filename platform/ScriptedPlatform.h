@@ -63,6 +63,8 @@ public:
     const std::vector<Present>& presents() const { return presents_; }
     const std::vector<Draw>& draws() const { return draws_; }
     int pumps() const { return pumps_; }
+    // How many waits were rests past a tick (restPast), not exact ones.
+    int restsPast() const { return restsPast_; }
     int seeds() const { return seeds_; }
     bool shown() const { return shown_; }
     std::int64_t now() const { return now_; }
@@ -74,6 +76,7 @@ public:
     void present(const Image& frame) override;
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
+    void restPast(std::int64_t tick) override;
     std::int64_t ticks() override { return now_; }
     void seedRandom() override { ++seeds_; }
     double random() override;
@@ -87,6 +90,7 @@ private:
     bool keepFrames_ = false;
     bool shown_ = false;
     int pumps_ = 0;
+    int restsPast_ = 0;
     int seeds_ = 0;
     WindowEvents* handlers_ = nullptr;
     std::deque<Event> events_;  // sorted by tick, stable

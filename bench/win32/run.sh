@@ -1,56 +1,77 @@
 #!/usr/bin/env bash
 # Runs the Windows build's benchmarks under Wine on a private Xvfb, then
-# measures petaricons.exe's CPU use on the title screen (the game's own
-# process and the Wine server that carries its window messages).
-#   bench/win32/run.sh [build-win folder]
+# measures petaricons.exe's CPU use on the title screen and on the waiting
+# screen with a room open on the duel server (on 127.0.0.1): the game's own process and the Wine server that carries its
+# window messages, each thread's run time from /proc. Beside them the floor
+# from the same run: Wine's own Notepad sitting idle with its window, and
+# the Wine server meanwhile.
+#   bench/win32/run.sh [build-win folder] [petaricons-server program]
 set -euo pipefail
 build=${1:-build-win}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tests/support/e2e-lib.sh"
-seconds=5
+source "$here/../../tests/support/duel-server.sh"
+seconds=10
+exe="$build/petaricons.exe"
+server_program=${2:-build-server/server/petaricons-server}
+[ -x "$server_program" ] || fail "no duel server at $server_program (make build-server)"
 
-"$here/../../tools/wine-run.sh" --prefix "$build/wine" --init
+source "$here/../../tests/win32/wine-session.sh" "$here/../.." "$build/wine"
 start_display
-WINE="" WINESERVER=""
-for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
-done
-[ -n "$WINE" ] || fail "wine64 not found (apt-get install wine64)"
-export WINEPREFIX=$(cd "$build/wine" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's desktop process keeps the display it started with for as long as
-# the prefix's server lives: an earlier session ends first, and this one
-# before its display goes away.
-end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
-end_wine_session
-trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
+SERVER_PID=""
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""
+      [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null; end_wine_session; cleanup' EXIT
 
 echo "== win_bench"
 "$WINE" "$build/bench/win32/win_bench.exe" </dev/null
 
-echo "== title screen"
-cd "$build"
-"$WINE" ./petaricons.exe >/dev/null 2>&1 </dev/null &
-GAME_PID=$!
-window=""
+# The prefix's Wine server works in /tmp/.wine-<uid>/server-<device>-<inode>.
+wine_server() {
+  local dir pid
+  dir=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for pid in $(pgrep -x 'wineserver(64)?' || true); do
+    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in */"$dir") echo "$pid"; return ;; esac
+  done
+}
+# Run time in ns, summed over a process's threads.
+run_time() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
+# The share of one core the process of window $2 and the Wine server take
+# over $seconds, printed as "$1: ...".
+measure() {
+  local what=$1 window=$2 program server p0 p1 s0 s1
+  program=$(xprop -id "$window" _NET_WM_PID | awk '{print $3}')
+  server=$(wine_server)
+  [ -n "$server" ] || fail "no Wine server for this prefix"
+  sleep 3  # settled, past the sound device's rest
+  p0=$(run_time "$program") s0=$(run_time "$server")
+  sleep "$seconds"
+  p1=$(run_time "$program") s1=$(run_time "$server")
+  awk -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$seconds" -v what="$what" 'BEGIN {
+    printf "%s: %.3f %% of one core, Wine server %.3f %%, together %.3f %% over %d s\n",
+           what, 100 * p / (t * 1e9), 100 * s / (t * 1e9), 100 * (p + s) / (t * 1e9), t }'
+}
+
+echo "== idle screens"
+"$WINE" notepad >/dev/null 2>&1 </dev/null &
+NOTEPAD_PID=$!
+notepad=""
 for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
+  notepad=$(xdotool search --onlyvisible --classname '^notepad\.exe$' 2>/dev/null | head -n1 || true)
+  [ -n "$notepad" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || fail "the game window never appeared"
-game=$(xprop -id "$window" _NET_WM_PID | awk '{print $3}')
-# The prefix's Wine server works in /tmp/.wine-<uid>/server-<device>-<inode>.
-server_dir=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-server=""
-for pid in $(pgrep -x 'wineserver(64)?' || true); do
-  case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in */"$server_dir") server=$pid ;; esac
-done
-sleep 1
-cpu() { [ -n "$1" ] && awk '{print $14 + $15}' "/proc/$1/stat" || echo 0; }
-g0=$(cpu "$game") s0=$(cpu "$server")
-sleep "$seconds"
-g1=$(cpu "$game") s1=$(cpu "$server")
-hz=$(getconf CLK_TCK)
-awk -v g=$((g1 - g0)) -v s=$((s1 - s0)) -v hz="$hz" -v t="$seconds" -v found="${server:+yes}" 'BEGIN {
-  printf "title screen CPU: game %.2f %% of one core, Wine server %s over %d s\n",
-         100 * g / hz / t, found ? sprintf("%.2f %%", 100 * s / hz / t) : "not found", t }'
+[ -n "$notepad" ] || fail "Notepad's window never appeared"
+measure "floor, Wine's Notepad idle" "$notepad"
+kill "$NOTEPAD_PID" 2>/dev/null || true
+end_wine_session
+
+start_win_game
+measure "title screen" "$GAME_WINDOW"
+kill "$GAME_PID" 2>/dev/null || true
+GAME_PID=""
+end_wine_session
+
+mkdir -p "$E2E_TMP/www"
+start_duel_server "$server_program" "$E2E_TMP/www" "$E2E_TMP/server"
+start_win_game --duel "http://127.0.0.1:$port/"
+measure "waiting screen with a room open" "$GAME_WINDOW"

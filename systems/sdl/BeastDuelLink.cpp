@@ -10,13 +10,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
-#include <mutex>
 #include <optional>
-#include <random>
 #include <thread>
-
-#include "net/DuelMessages.h"
-#include "net/RoomCode.h"
 
 namespace platform {
 
@@ -28,23 +23,18 @@ using PlainSocket = websocket::stream<beast::tcp_stream>;
 using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 struct BeastDuelLink::Impl {
+    explicit Impl(net::DuelInbox& inbox) : inbox(inbox) {}
+
+    net::DuelInbox& inbox;
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_client};
     std::optional<PlainSocket> plain;
     std::optional<TlsSocket> secure;
-    std::function<void()> wake;
     std::thread thread;
     beast::flat_buffer buffer;
     std::deque<std::string> outbox;  // the network thread's own
     bool writing = false;
     bool closing = false;
-
-    std::mutex mutex;  // guards what follows
-    std::deque<std::string> inbox;
-    bool ended = false;
-
-    net::DuelLinkEvents* events = nullptr;  // the game's thread's own
-    bool endDelivered = false;
 
     template <class F>
     void withSocket(F&& f) {
@@ -55,28 +45,24 @@ struct BeastDuelLink::Impl {
         }
     }
 
-    void arrived(std::string line) {
-        {
-            std::lock_guard lock(mutex);
-            inbox.push_back(std::move(line));
+    // The end, with the server's close code and reason when it closed.
+    void end(const beast::error_code& error) {
+        net::LinkClose how;
+        if (error == websocket::error::closed) {
+            withSocket([&how](auto& ws) {
+                how.code = ws.reason().code;
+                how.reason = std::string(ws.reason().reason.c_str());
+            });
         }
-        wake();
-    }
-
-    void end() {
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-        }
-        wake();
+        inbox.ended(std::move(how));
     }
 
     void read() {
         withSocket([this](auto& ws) {
             ws.async_read(buffer, [this](beast::error_code error, std::size_t) {
-                if (error) return end();
+                if (error) return end(error);
                 withSocket([this](auto& socket) {
-                    if (socket.got_text()) arrived(beast::buffers_to_string(buffer.data()));
+                    if (socket.got_text()) inbox.arrived(beast::buffers_to_string(buffer.data()));
                 });
                 buffer.consume(buffer.size());
                 read();
@@ -127,16 +113,15 @@ void handshake(Socket& ws, const net::RoomLink& server, const std::string& code,
 
 BeastDuelLink::BeastDuelLink(const net::RoomLink& server, const std::string& code, std::function<void()> wake,
                              std::chrono::milliseconds timeout)
-    : impl_(std::make_unique<Impl>()) {
+    : DesktopDuelLink(server, std::move(wake)), impl_(std::make_unique<Impl>(inbox_)) {
     Impl& s = *impl_;
-    s.wake = std::move(wake);
-    const std::string where = net::hostAndPort(server);
+    const std::string& where = this->where();
     if (server.secure) {
         s.tls.set_default_verify_paths();
         s.tls.set_verify_mode(asio::ssl::verify_peer);
         s.secure.emplace(s.io, s.tls);
         if (!SSL_set_tlsext_host_name(s.secure->next_layer().native_handle(), server.host.c_str())) {
-            throw DuelConnectError("cannot name the duel server " + where + " to TLS");
+            throw net::DuelConnectError("cannot name the duel server " + where + " to TLS");
         }
         s.secure->next_layer().set_verify_callback(asio::ssl::host_name_verification(server.host));
     } else {
@@ -186,10 +171,10 @@ BeastDuelLink::BeastDuelLink(const net::RoomLink& server, const std::string& cod
     });
     s.io.run_for(timeout);
     if (!done) {
-        throw DuelConnectError("no answer from the duel server " + where + " within " +
+        throw net::DuelConnectError("no answer from the duel server " + where + " within " +
                                std::to_string(timeout.count() / 1000) + " s");
     }
-    if (result) throw DuelConnectError("cannot " + step + " the duel server " + where + ": " + result.message());
+    if (result) throw net::DuelConnectError("cannot " + step + " the duel server " + where + ": " + result.message());
     s.withSocket([](auto& ws) { beast::get_lowest_layer(ws).expires_never(); });
     s.io.restart();
     s.read();
@@ -204,8 +189,6 @@ BeastDuelLink::~BeastDuelLink() {
     if (s.thread.joinable()) s.thread.join();
 }
 
-void BeastDuelLink::setEvents(net::DuelLinkEvents* events) { impl_->events = events; }
-
 void BeastDuelLink::send(std::string_view line) {
     Impl& s = *impl_;
     asio::post(s.io, [&s, text = std::string(line)] {
@@ -217,34 +200,6 @@ void BeastDuelLink::send(std::string_view line) {
 void BeastDuelLink::close() {
     Impl& s = *impl_;
     asio::post(s.io, [&s] { s.shut(); });
-}
-
-void BeastDuelLink::deliver() {
-    Impl& s = *impl_;
-    std::deque<std::string> lines;
-    bool ended = false;
-    {
-        std::lock_guard lock(s.mutex);
-        lines.swap(s.inbox);
-        ended = s.ended;
-    }
-    for (const std::string& line : lines) {
-        if (s.events) s.events->duelLineReceived(line);
-    }
-    if (ended && !s.endDelivered && s.events) {
-        s.endDelivered = true;
-        s.events->duelLinkClosed();
-    }
-}
-
-std::string newRoomCode() {
-    std::random_device source;  // the system's secure source on Linux
-    std::array<std::uint8_t, 8> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t word = source();
-        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
-    }
-    return net::makeRoomCode(bytes);
 }
 
 }  // namespace platform

@@ -30,10 +30,10 @@ GameSound::GameSound(std::string exeDir, std::span<const std::string_view> sound
     effects_ = std::make_unique<MixerEffectPlayer>(*device_);
 }
 
-void GameSound::upkeep(bool onTitle) {
+void GameSound::upkeep(bool onIdleScreen) {
     if (!device_) return;
-    if (onTitle == inMatch_) {
-        inMatch_ = !onTitle;
+    if (onIdleScreen == inMatch_) {
+        inMatch_ = !onIdleScreen;
         if (inMatch_) {
             device_->hold();
         } else {

@@ -30,9 +30,10 @@ public:
     bool hasDevice() const { return device_ != nullptr; }
     // From the event pump: takes in an open of the device (and starts an
     // effect that waited for it), replaces a device that went away, and
-    // lets it rest once nothing has sounded for a while, only ever on the
-    // title screen: a match holds it from its confirm shout to its banner.
-    void upkeep(bool onTitle);
+    // lets it rest once nothing has sounded for a while, only ever on an
+    // idle screen (the title, a network match's waiting screen): a match
+    // holds it from its confirm shout to its banner.
+    void upkeep(bool onIdleScreen);
     // The device itself, when there is one.
     MixerDevice* device() { return device_.get(); }
 

@@ -67,11 +67,12 @@ int main(int argc, char** argv) {
         std::unique_ptr<platform::BeastDuelLink> duel;
         std::string code;
         if (room) {
-            code = room->code ? *room->code : platform::newRoomCode();
+            code = room->code ? *room->code : net::newRoomCode();
             wakeEventType();
             try {
                 duel = std::make_unique<platform::BeastDuelLink>(*room, code, wakeTheGame, std::chrono::seconds(5));
-            } catch (const platform::DuelConnectError& e) {
+                duel->awaitRoom(std::chrono::seconds(5));
+            } catch (const net::DuelConnectError& e) {
                 std::fprintf(stderr, "petaricons: %s\n", e.what());
                 return 1;
             }
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         sound::GameSound sound(exeDir);
         game::Game game({window, PIC, CHRr, sound.media(), sound.effects(), exeDir, duel.get(), code});
         window.setPumpHook([&sound, &game, &duel] {
-            sound.upkeep(game.onTitle());
+            sound.upkeep(game.onIdleScreen());
             if (duel) duel->deliver();
         });
         game.Form_Load();

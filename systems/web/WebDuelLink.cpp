@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -40,6 +41,16 @@ EM_JS(int, petari_duel_take_closed, (), {
   duel.closed = false;
   return closed ? 1 : 0;
 });
+// The server's own close code of the connection's end, 0 for any other end.
+EM_JS(int, petari_duel_close_code, (), { return Module.petari.duel.closeCode; });
+
+// The size in bytes of the server's reason for that end.
+EM_JS(int, petari_duel_close_reason_size, (), { return lengthBytesUTF8(Module.petari.duel.closeReason); });
+
+// That reason into `reason`, which has room for it and its end.
+EM_JS(void, petari_duel_close_reason, (char* reason, int size), {
+  stringToUTF8(Module.petari.duel.closeReason, reason, size);
+});
 // clang-format on
 
 }  // namespace
@@ -68,7 +79,12 @@ void WebDuelLink::deliver() {
     }
     if (petari_duel_take_closed() && !closed_) {
         closed_ = true;
-        if (events_) events_->duelLinkClosed();
+        net::LinkClose how;
+        how.code = static_cast<std::uint16_t>(petari_duel_close_code());
+        std::vector<char> reason(static_cast<std::size_t>(petari_duel_close_reason_size()) + 1);
+        petari_duel_close_reason(reason.data(), static_cast<int>(reason.size()));
+        how.reason = reason.data();
+        if (events_) events_->duelLinkClosed(how);
     }
 }
 

@@ -18,6 +18,7 @@
     closed: false,   // the connection ended; the pump tells the game once
     live: false,     // a room is open: a click on the page strikes too, as a touch does
     closeReason: '', // the server's reason for ending the room, in its words
+    closeCode: 0,    // and its close code (the server's own are 4000 and up)
   };
 
   // The code in its usual spelling, or null when the text is not a code.
@@ -75,6 +76,7 @@
     socket.onclose = function(event) {
       if (duel.socket !== socket) return;
       duel.closeReason = event.code >= 4000 ? event.reason : '';
+      duel.closeCode = event.code >= 4000 ? event.code : 0;
       duel.socket = null;
       duel.closed = true;
       duel.ended();

@@ -105,10 +105,12 @@ void CALLBACK noteSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVO
 }  // namespace
 
 struct WinHttpDuelLink::Impl {
+    explicit Impl(net::DuelInbox& inbox) : inbox(inbox) {}
+
+    net::DuelInbox& inbox;
     HttpHandle session;
     HttpHandle connection;
     HttpHandle socket;
-    std::function<void()> wake;
     std::thread receiver;
     std::thread sender;
     HANDLE receiverDone = nullptr;  // set when the receiver has stopped
@@ -119,38 +121,32 @@ struct WinHttpDuelLink::Impl {
     std::deque<std::string> outbox;
     bool shutdownAsked = false;  // by close(): a close frame after the outbox
     bool stopping = false;       // the link is being destroyed
-    std::deque<std::string> inbox;
-    bool ended = false;
 
-    net::DuelLinkEvents* events = nullptr;  // the game's thread's own
-    bool endDelivered = false;
-
-    void arrived(std::string line) {
-        {
-            std::lock_guard lock(mutex);
-            inbox.push_back(std::move(line));
+    // The server's close code and reason, once its close frame came.
+    net::LinkClose closeStatus() {
+        USHORT status = 0;
+        char reason[WINHTTP_WEB_SOCKET_MAX_CLOSE_REASON_LENGTH] = {};
+        DWORD length = 0;
+        if (WinHttpWebSocketQueryCloseStatus(socket.get(), &status, reason, sizeof reason, &length) != NO_ERROR) {
+            return {};
         }
-        wake();
-    }
-
-    void end() {
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-        }
-        wake();
+        return {status, std::string(reason, std::min<DWORD>(length, sizeof reason))};
     }
 
     // The receiving thread: whole text messages, until the server's close
     // frame or an error.
     void receive() {
+        net::LinkClose how;
         std::string message;
         char buffer[4096];
         for (;;) {
             DWORD got = 0;
             WINHTTP_WEB_SOCKET_BUFFER_TYPE type{};
             if (WinHttpWebSocketReceive(socket.get(), buffer, sizeof buffer, &got, &type) != NO_ERROR) break;
-            if (type == WINHTTP_WEB_SOCKET_CLOSE_BUFFER_TYPE) break;
+            if (type == WINHTTP_WEB_SOCKET_CLOSE_BUFFER_TYPE) {
+                how = closeStatus();
+                break;
+            }
             if (type != WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE &&
                 type != WINHTTP_WEB_SOCKET_UTF8_FRAGMENT_BUFFER_TYPE) {
                 continue;  // binary frames mean nothing to the game
@@ -159,11 +155,11 @@ struct WinHttpDuelLink::Impl {
                 message.append(buffer, std::min<std::size_t>(got, longestKept + 1 - message.size()));
             }
             if (type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE) {
-                arrived(std::move(message));
+                inbox.arrived(std::move(message));
                 message.clear();
             }
         }
-        end();
+        inbox.ended(std::move(how));
         SetEvent(receiverDone);
     }
 
@@ -196,12 +192,11 @@ struct WinHttpDuelLink::Impl {
 
 WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string& code, std::function<void()> wake,
                                  std::chrono::milliseconds timeout)
-    : impl_(std::make_unique<Impl>()) {
+    : DesktopDuelLink(server, std::move(wake)), impl_(std::make_unique<Impl>(inbox_)) {
     Impl& s = *impl_;
-    s.wake = std::move(wake);
-    const std::string where = net::hostAndPort(server);
+    const std::string& where = this->where();
     const auto fail = [&](const std::string& step, DWORD error) {
-        throw DuelConnectError("cannot " + step + " the duel server " + where + ": " + reason(error, s.secureFailure));
+        throw net::DuelConnectError("cannot " + step + " the duel server " + where + ": " + reason(error, s.secureFailure));
     };
 
     s.session = WinHttpOpen(L"petaricons", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
@@ -238,7 +233,7 @@ WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string&
         fail("join a room on", GetLastError());
     }
     if (status != HTTP_STATUS_SWITCH_PROTOCOLS) {
-        throw DuelConnectError("cannot join a room on the duel server " + where + ": it answered HTTP " +
+        throw net::DuelConnectError("cannot join a room on the duel server " + where + ": it answered HTTP " +
                                std::to_string(status));
     }
     // A room may wait long for its second player: no time limit on reading.
@@ -248,7 +243,7 @@ WinHttpDuelLink::WinHttpDuelLink(const net::RoomLink& server, const std::string&
     request.reset();
 
     s.receiverDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!s.receiverDone) throw DuelConnectError("cannot start the duel link: error " + std::to_string(GetLastError()));
+    if (!s.receiverDone) throw net::DuelConnectError("cannot start the duel link: error " + std::to_string(GetLastError()));
     s.receiver = std::thread([&s] { s.receive(); });
     s.sender = std::thread([&s] { s.sendAll(); });
 }
@@ -271,8 +266,6 @@ WinHttpDuelLink::~WinHttpDuelLink() {
     CloseHandle(s.receiverDone);
 }
 
-void WinHttpDuelLink::setEvents(net::DuelLinkEvents* events) { impl_->events = events; }
-
 void WinHttpDuelLink::send(std::string_view line) {
     Impl& s = *impl_;
     {
@@ -290,24 +283,6 @@ void WinHttpDuelLink::close() {
         s.shutdownAsked = true;
     }
     s.outboxReady.notify_one();
-}
-
-void WinHttpDuelLink::deliver() {
-    Impl& s = *impl_;
-    std::deque<std::string> lines;
-    bool ended = false;
-    {
-        std::lock_guard lock(s.mutex);
-        lines.swap(s.inbox);
-        ended = s.ended;
-    }
-    for (const std::string& line : lines) {
-        if (s.events) s.events->duelLineReceived(line);
-    }
-    if (ended && !s.endDelivered && s.events) {
-        s.endDelivered = true;
-        s.events->duelLinkClosed();
-    }
 }
 
 }  // namespace platform

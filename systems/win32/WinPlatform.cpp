@@ -147,6 +147,11 @@ void WinPlatform::setFullscreen(bool on) {
 }
 
 void WinPlatform::present(const Image& frame) {
+    // Screens that wait for a key present the same frame again and again;
+    // the window already shows it and repaints it by itself, so the copy and
+    // the drawing are spared.
+    if (!frame_.empty() && frame == shownFrame_) return;
+    shownFrame_ = frame;
     frame_.take(frame, clientHeight_);
     if (HDC dc = GetDC(window_)) {
         frame_.paint(dc, drawScale_, drawX_, drawY_);
@@ -195,6 +200,15 @@ void WinPlatform::waitForEvent(int timeoutMs) {
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(asked), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_TIMEOUT) sleepMargin_.observe(asked, clock_.millisecondsSince(start));
+}
+
+void WinPlatform::restPast(std::int64_t tick) {
+    // The whole wait in one sleep, with no margin taken off: it may end a
+    // millisecond or two late, but never leaves the caller polling.
+    const std::int64_t ms = tick + 1 - clock_.milliseconds();
+    if (ms <= 0) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<std::int64_t>(ms, INFINITE - 1)),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void WinPlatform::wake() const { PostMessageW(window_, WakeMessage, 0, 0); }

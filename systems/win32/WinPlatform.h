@@ -53,6 +53,7 @@ public:
     void present(const Image& frame) override;
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
+    void restPast(std::int64_t tick) override;
     std::int64_t ticks() override;
     void seedRandom() override;
     double random() override;
@@ -102,6 +103,7 @@ private:
     PlayerKeys keys_;
     XInputPads pads_{nullptr};
     DibFrame frame_;
+    Image shownFrame_;  // the frame frame_ was taken from
     QpcClock clock_;
     SleepMargin sleepMargin_;
     UnitRandom random_;

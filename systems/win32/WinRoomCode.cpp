@@ -8,16 +8,16 @@
 #include <string>
 
 #include "net/RoomCode.h"
-#include "systems/win32/WinHttpDuelLink.h"
+#include "net/DesktopDuelLink.h"
 
-namespace platform {
+namespace net {
 
 std::string newRoomCode() {
     std::array<std::uint8_t, 8> bytes{};
     const NTSTATUS status =
         BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-    if (status < 0) throw DuelConnectError("no secure random source for a room code");
-    return net::makeRoomCode(bytes);
+    if (status < 0) throw net::DuelConnectError("no secure random source for a room code");
+    return makeRoomCode(bytes);
 }
 
-}  // namespace platform
+}  // namespace net

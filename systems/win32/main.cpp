@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
         std::string code;
         if (room) {
             try {
-                code = room->code ? *room->code : platform::newRoomCode();
+                code = room->code ? *room->code : net::newRoomCode();
                 duel = std::make_unique<platform::WinHttpDuelLink>(
                     *room, code, [&window] { window.wake(); }, std::chrono::seconds(5));
-            } catch (const platform::DuelConnectError& e) {
+                duel->awaitRoom(std::chrono::seconds(5));
+            } catch (const net::DuelConnectError& e) {
                 return refuse(e.what());
             }
             if (!room->code) {

@@ -188,17 +188,21 @@ TEST_F(MainLoop, AfterTheBannerTheTitleComesBackWithFullLives) {
 
 // The sound device may rest only on the title: the game says so from the
 // title's entry until a match is chosen, and not from the confirm until the
-// banner is over, on every pump the platform makes meanwhile.
+// banner is over, on every pump the platform makes meanwhile. Only then may
+// a frame's wait end late.
 TEST_F(MainLoop, TheGameIsOnTheTitleOnlyFromItsEntryUntilAMatchIsChosen) {
     startTwoPlayerMatch();
     h.platform.queueRandom({0.1, 0.1, 0.9, 0.9, 0.0});
     struct Pump {
         std::size_t frames;  // presented before it
         std::size_t sounds;  // effects played before it
-        bool onTitle;
+        bool idle;
+        int restsPast;  // waits so far that slept past a frame's end
     };
     std::vector<Pump> pumps;
-    h.platform.onPump = [&] { pumps.push_back({h.frames.size(), h.effects.played.size(), h.game.onTitle()}); };
+    h.platform.onPump = [&] {
+        pumps.push_back({h.frames.size(), h.effects.played.size(), h.game.onIdleScreen(), h.platform.restsPast()});
+    };
     h.onFrame = [&](const auto&) {
         if (h.frames.size() == 3) h.st().life2 = 0;  // the first judgement ends the match
         if (h.frames.size() == 5) h.platform.close(h.platform.now() + 50);
@@ -208,12 +212,22 @@ TEST_F(MainLoop, TheGameIsOnTheTitleOnlyFromItsEntryUntilAMatchIsChosen) {
     ASSERT_EQ(h.frames.size(), 5u);
     ASSERT_EQ(h.frames[3].screen(), test::Screen::Banner);
     ASSERT_EQ(h.frames[4].screen(), test::Screen::Title);
+    const auto inMatch = [](const Pump& pump) { return pump.sounds > 0 && pump.frames < 5; };  // confirm to banner
     for (const Pump& pump : pumps) {
-        const bool inMatch = pump.sounds > 0 && pump.frames < 5;  // from the confirm shout to the banner's end
-        EXPECT_EQ(pump.onTitle, !inMatch) << "after " << pump.frames << " frames and " << pump.sounds << " sounds";
+        EXPECT_EQ(pump.idle, !inMatch(pump)) << "after " << pump.frames << " frames and " << pump.sounds << " sounds";
     }
-    EXPECT_TRUE(pumps.front().onTitle);
-    EXPECT_TRUE(pumps.back().onTitle);
+    EXPECT_TRUE(pumps.front().idle);
+    EXPECT_TRUE(pumps.back().idle);
+    // The title's frames may end a little late, so the title sleeps past
+    // their ends; every wait of the match stays exact.
+    int restsInMatch = -1;
+    for (const Pump& pump : pumps) {
+        if (!inMatch(pump)) continue;
+        if (restsInMatch < 0) restsInMatch = pump.restsPast;
+        EXPECT_EQ(pump.restsPast, restsInMatch) << "after " << pump.frames << " frames";
+    }
+    EXPECT_GT(restsInMatch, 0);
+    EXPECT_GT(pumps.back().restsPast, restsInMatch);
 }
 
 TEST_F(MainLoop, ClosingTheWindowEndsTheGameInsideThatPumpWithNothingMoreDrawn) {

@@ -26,7 +26,7 @@ public:
             const Step step = script.front();
             script.pop_front();
             if (step.closes) {
-                events_->duelLinkClosed();
+                events_->duelLinkClosed({});
             } else {
                 events_->duelLineReceived(step.line);
             }
@@ -200,9 +200,13 @@ TEST_F(NetworkDuel, AnEndBeforeTheBannerIsShownForTwoSecondsThenTheTitleMenu) {
 TEST_F(NetworkDuel, AfterTheBannerPAsksForAnotherMatchWhichStartsWhenBothAsked) {
     // The other player always strikes first from 2 ms: player 1 wins every
     // round (a hit or, by the miss, player 1's own loss), so the match ends.
+    // The sound device may rest on the waiting screens, never from a
+    // match's confirm to its banner.
     int rounds = 0;
     bool asked = false;
-    h.onFrame = [this, &rounds, &asked](const Frame& f) {
+    std::vector<bool> idle;
+    h.onFrame = [this, &rounds, &asked, &idle](const Frame& f) {
+        idle.push_back(h.game.onIdleScreen());
         if (f.hasText("YOU")) {
             ++rounds;
             peer.at(f.tick + 2, "strike " + std::to_string(rounds) + " 1000");
@@ -229,6 +233,16 @@ TEST_F(NetworkDuel, AfterTheBannerPAsksForAnotherMatchWhichStartsWhenBothAsked) 
     EXPECT_GE(h.frames[next].tick, h.frames[again].tick + 1000);
     EXPECT_EQ(h.frames[next].state.life1, 100);
     EXPECT_EQ(h.frames[next].state.life2, 100);
+    // Idle on both waiting screens; from the first match's confirm (the
+    // waiting screen shown once more) until the next waiting screen, not.
+    ASSERT_EQ(idle.size(), h.frames.size());
+    EXPECT_TRUE(idle[0]);
+    EXPECT_TRUE(idle[again]);
+    for (int i = 0; i < again; ++i) {
+        if (!h.frames[i].hasText("Room")) {
+            EXPECT_FALSE(idle[i]) << "frame " << i << " at " << h.frames[i].tick;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/DuelSession.h"
+#include "net/ServerMessages.h"
 
 namespace {
 
@@ -106,10 +107,22 @@ TEST(DuelSession, EndsAtTheFirstThingWrongAndReadsNothingAfter) {
         EXPECT_TRUE(link.closed);
         EXPECT_FALSE(session.readyForMatch());
     }
-    RecordingLink link;
-    net::DuelSession session(link, "0123456789AB");
-    session.duelLinkClosed();
-    EXPECT_EQ(session.ended(), net::DuelEnd::ConnectionLost);
+    // The connection's end: lost, closed by the server, or a full room.
+    const std::pair<net::LinkClose, net::DuelEnd> closes[] = {
+        {{}, net::DuelEnd::ConnectionLost},
+        {{net::closeRoomExpired, std::string(net::closeRoomExpiredReason)}, net::DuelEnd::ConnectionLost},
+        {{net::closeRoomFull, std::string(net::closeRoomFullReason)}, net::DuelEnd::RoomFull},
+    };
+    for (const auto& [how, end] : closes) {
+        SCOPED_TRACE(how.code);
+        RecordingLink link;
+        net::DuelSession session(link, "0123456789AB");
+        session.duelLinkClosed(how);
+        EXPECT_EQ(session.ended(), end);
+        if (!how.reason.empty() && end == net::DuelEnd::ConnectionLost) {
+            EXPECT_NE(session.endDetail().find(how.reason), std::string::npos) << session.endDetail();
+        }
+    }
 }
 
 }  // namespace

@@ -7,36 +7,25 @@
 # from the link; both greet each other, report their rounds and play a whole
 # match to its banner on both screens; when the Linux game leaves, the
 # Windows game lives on and closes cleanly. Then the other way round: the
-# Windows game joins a room the Linux game opened, and leaves it by its
+# Windows game joins a room the Linux game opened, a second Windows game
+# finds that room full (one line, exit 1), and the first leaves it by its
 # close box.
 #   duel_win_test.sh <petaricons.exe> <source folder> <wine prefix> <Linux build folder>
 # With PETARI_SHOTS set to a folder, the screenshots (waiting, banners) are kept there.
 here=$(dirname "$0")
 source "$here/../support/e2e-lib.sh"
+source "$here/../support/duel-server.sh"
 exe=$1 source_dir=$2 prefix=$3 linux_build=$4
 linux_game="$linux_build/petaricons"
 server="$linux_build/server/petaricons-server"
 [ -x "$server" ] || fail "no duel server at $server (build the Linux side first)"
 [ -x "$linux_game" ] || fail "no Linux game at $linux_game (build the Linux side first)"
 
-"$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
-c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
+source "$here/wine-session.sh" "$source_dir" "$prefix"
 c++ -std=c++20 -O1 -o "$E2E_TMP/silent_server" "$here/silent_server.cpp" || fail "cannot build silent_server"
 
 start_display
 export SDL_AUDIODRIVER=dummy
-# As tools/wine-run.sh runs programs, but on this display.
-WINE="" WINESERVER=""
-for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
-done
-[ -n "$WINE" ] || fail "wine64 not found"
-export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's desktop process keeps the display it started with for as long as
-# the prefix's server lives: an earlier session ends first, and this one
-# before its display goes away.
-end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
-end_wine_session
 SERVER_PID="" LINUX_PID="" STRIKER_PID="" SILENT_PID=""
 # Each kill may find its process gone already; the clean-up goes on.
 trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_PID"; do
@@ -44,8 +33,6 @@ trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_
       done
       GAME_PID=""
       end_wine_session; cleanup' EXIT
-win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
-
 one_line_exit_1() {  # what, expected word, link
   local what=$1 word=$2 status=0
   timeout 60 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel '$3'" \
@@ -74,36 +61,6 @@ wait_for_metric() {  # name, least value, what it means
   fail "$3 (the server's $1 is ${value:-0}, not $2 or more)"
 }
 
-# Starts the Windows game with these arguments and waits for its window;
-# sets GAME_PID and GAME_WINDOW.
-start_win_game() {
-  win_game "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
-  GAME_PID=$!
-  GAME_WINDOW=""
-  for _ in $(seq 300); do
-    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-    [ -n "$GAME_WINDOW" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited early: $(cat "$E2E_TMP/game.err")"
-    sleep 0.1
-  done
-  fail "the Windows game's window never appeared"
-}
-
-# Closes the Windows game by its close box: it ends with status 0 within
-# 10 s, and the server sees its connection go.
-close_win_game() {
-  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the Windows game did not end after the close request"
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" -eq 0 ] || fail "the Windows game ended with status $status: $(cat "$E2E_TMP/game.err")"
-}
-
 # The game's only words of its own on standard error are about a missing
 # music device, which a bare test machine has none of (Wine's sound drivers
 # may say more of the same).
@@ -126,15 +83,7 @@ wait "$SILENT_PID" 2>/dev/null || true
 SILENT_PID=""
 
 mkdir -p "$E2E_TMP/www"
-"$server" --listen 127.0.0.1:0 --root "$E2E_TMP/www" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
-SERVER_PID=$!
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$E2E_TMP/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not start: $(cat "$E2E_TMP/server.err")"
+start_duel_server "$server" "$E2E_TMP/www" "$E2E_TMP/server"
 
 # The Windows game opens a room: its link on standard output.
 start_win_game --duel "http://127.0.0.1:$port/"
@@ -242,6 +191,8 @@ start_win_game --duel "$link"
 wait_for_metric petaricons_rooms_paired_total 2 "the Windows game never joined the Linux game's room"
 wait_for_metric petaricons_messages_relayed_total $((relayed + 8)) "too few messages relayed the other way round"
 [ ! -s "$E2E_TMP/game.out" ] || fail "the joining Windows game printed: $(cat "$E2E_TMP/game.out")"
+# A third game, the Windows one again, finds the room full: one line, exit 1.
+one_line_exit_1 "a full room" "the room is full" "$link"
 # The Windows game leaves mid-match by its close box; the Linux game lives on.
 close_win_game
 quiet_apart_from_sound "$E2E_TMP/game.err" "the Windows game (joiner)"

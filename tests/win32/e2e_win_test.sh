@@ -13,23 +13,8 @@ exe=$1 source_dir=$2 prefix=$3 version=$4
 # (UTF-16 strings in the resource section).
 strings -el "$exe" | grep -qx "$version" || fail "no version $version in the program's version information"
 
-"$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
-c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
-
+source "$here/wine-session.sh" "$source_dir" "$prefix"
 start_display
-# As tools/wine-run.sh runs programs, but on this display.
-WINE="" WINESERVER=""
-for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
-done
-[ -n "$WINE" ] || fail "wine64 not found"
-export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's desktop process keeps the display it started with for as long as
-# the prefix's server lives: an earlier session ends first, and this one
-# before its display goes away.
-end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
-end_wine_session
-trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
 # The display density Wine gives its programs, in the prefix's registry; the
 # default (96) unless a run asks for another.
 set_dpi() {
@@ -43,42 +28,11 @@ set_dpi() {
 }
 set_dpi 96  # whatever an interrupted run left behind
 
-# Starts the game and waits for its window; sets GAME_PID and GAME_WINDOW.
-start_win_game() {
-  (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
-  GAME_PID=$!
-  # Wine's windows are found by their class, which Wine names after the program.
-  GAME_WINDOW=""
-  for _ in $(seq 300); do
-    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-    [ -n "$GAME_WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$E2E_TMP/game.err")"
-    sleep 0.1
-  done
-  [ -n "$GAME_WINDOW" ] || fail "the game window never appeared"
-  # No window manager here to give the window the focus, which Wine's keys need.
-  xdotool windowfocus "$GAME_WINDOW"
-}
-
-# Closes the window by its close box and expects the game to end with status 0.
-close_win_game() {
-  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end after the close request"
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" -eq 0 ] || fail "the game ended with status $status"
-}
-
 client_size() {
   xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
-start_win_game
+start_focused_win_game
 
 shot() {
   import -window "$GAME_WINDOW" "$E2E_TMP/$1.png"
@@ -155,7 +109,7 @@ close_win_game
 # --- at 192 dots per inch every pixel is a crisp 2 x 2 block --------------------
 set_dpi 192
 trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; set_dpi 96; cleanup' EXIT
-start_win_game
+start_focused_win_game
 size=$(client_size)
 [ "$size" = "800x594" ] || fail "at 192 dpi the client area is $size, not 800x594"
 sleep 0.5

@@ -72,7 +72,7 @@ void VerdictDelay(benchmark::State& state) {
         // Player 2 is delayed and reacts 20-80 ms sooner than player 1.
         const auto slower = [](int round) { return 120 + round * 37 % 100; };
         const auto faster = [slower](int round) { return slower(round) - (20 + round * 13 % 61); };
-        const std::string code = platform::newRoomCode();
+        const std::string code = net::newRoomCode();
         e2e::LiveSide one(server.port(), code, 1, slower);
         e2e::LiveSide two(proxy.port(), code, 2, faster);
         one.roundsWanted = two.roundsWanted = kRounds;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A match over the network between two real games through the real duel
-# server on 127.0.0.1: a bad link and an unreachable server each give one
-# line and exit 1; a server's address opens a room and prints its link; the
-# link joins it; both games greet each other and report their rounds
+# server on 127.0.0.1: a bad link, an unreachable server and a full room
+# each give one line and exit 1; a server's address opens a room and prints
+# its link; the link joins it; both games greet each other and report their rounds
 # through the server; when one leaves, the other lives on (its title menu).
 source "$(dirname "$0")/../../support/e2e-lib.sh"
+source "$(dirname "$0")/../../support/duel-server.sh"
 build=$1
 game="$build/petaricons"
 server="$build/server/petaricons-server"
@@ -38,15 +39,8 @@ one_line_exit_1 "a bad room code" "room code" "$game" --duel "http://127.0.0.1:8
 one_line_exit_1 "no server" "cannot reach" "$game" --duel "http://127.0.0.1:1/"
 
 mkdir -p "$E2E_TMP/www"
-"$server" --listen 127.0.0.1:0 --root "$E2E_TMP/www" >"$E2E_TMP/server.out" 2>"$E2E_TMP/server.err" &
-SERVER_PID=$!
+start_duel_server "$server" "$E2E_TMP/www" "$E2E_TMP/server"
 trap 'kill "$SERVER_PID" 2>/dev/null; [ -n "${JOINER_PID:-}" ] && kill "$JOINER_PID" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 50); do
-  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$E2E_TMP/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not start: $(cat "$E2E_TMP/server.err")"
 
 # The opener: a new room, its link on standard output.
 start_game "$game" --duel "http://127.0.0.1:$port/"
@@ -63,6 +57,9 @@ for _ in $(seq 100); do
 done
 [ "$(metric petaricons_rooms_paired_total)" = "1" ] || fail "the two games were never paired"
 [ ! -s "$E2E_TMP/joiner.out" ] || fail "the joiner printed: $(cat "$E2E_TMP/joiner.out")"
+
+# A third game with the same link finds the room full: one line, exit 1.
+one_line_exit_1 "a full room" "the room is full" "$game" --duel "$link"
 
 # Both greet, then report each round (nobody strikes: a window of at most
 # 549 ms, then the next round).

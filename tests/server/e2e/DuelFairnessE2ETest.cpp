@@ -39,7 +39,7 @@ TEST_P(DuelFairness, TheFasterReactionWinsEveryRoundAndBothMachinesAgree) {
     // The other player reacts in 120-219 ms, the delayed one 20-80 ms sooner.
     const auto slower = [](int round) { return 120 + round * 37 % 100; };
     const auto faster = [slower](int round) { return slower(round) - (20 + round * 13 % 61); };
-    const std::string code = platform::newRoomCode();
+    const std::string code = net::newRoomCode();
     const auto portOf = [&](int player) { return player == c.delayedPlayer ? proxy.port() : server.port(); };
     const auto reactionOf = [&](int player) {
         return player == c.delayedPlayer ? std::function<int(int)>(faster) : std::function<int(int)>(slower);

@@ -54,7 +54,7 @@ class HostilePeer : public testing::TestWithParam<Case> {};
 TEST_P(HostilePeer, TheGameShowsWhyAndReturnsToItsTitle) {
     const Case& c = GetParam();
     e2e::ServerProcess server;
-    const std::string code = platform::newRoomCode();
+    const std::string code = net::newRoomCode();
     e2e::LiveSide game(server.port(), code, 1, [](int) { return 200; });
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     game.stopWhen = [&game, deadline] {

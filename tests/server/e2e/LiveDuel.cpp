@@ -68,8 +68,8 @@ void StampedLink::duelLineReceived(std::string_view line) {
     if (events_) events_->duelLineReceived(line);
 }
 
-void StampedLink::duelLinkClosed() {
-    if (events_) events_->duelLinkClosed();
+void StampedLink::duelLinkClosed(const net::LinkClose& how) {
+    if (events_) events_->duelLinkClosed(how);
 }
 
 LiveSide::LiveSide(std::uint16_t port, const std::string& code, int player, std::function<int(int)> reactionMs)

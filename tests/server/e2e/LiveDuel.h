@@ -70,7 +70,7 @@ public:
 
 private:
     void duelLineReceived(std::string_view line) override;
-    void duelLinkClosed() override;
+    void duelLinkClosed(const net::LinkClose& how) override;
 
     platform::BeastDuelLink* inner_ = nullptr;
     net::DuelLinkEvents* events_ = nullptr;

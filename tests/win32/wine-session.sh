@@ -1,0 +1,64 @@
+# The Windows game under Wine on the test's own display, shared by the Wine
+# end-to-end tests and benchmarks. Source it after tests/support/e2e-lib.sh,
+# with exe set to petaricons.exe:
+#   source wine-session.sh <source folder> <wine prefix>
+# It makes the prefix (once), finds Wine as tools/wine-run.sh does, exports
+# the prefix's environment and ends the prefix's earlier session; at exit
+# the game and this session end too. Call start_display after it. Then:
+#   win_game ARGS...          runs the game in its own folder
+#   start_win_game ARGS...    starts it and waits for its window (sets
+#                             GAME_PID and GAME_WINDOW); start_focused_win_game
+#                             also gives the window the keyboard's focus
+#   close_win_game            closes it by its close box: status 0 within 10 s
+#   end_wine_session          ends the prefix's Wine server and its programs
+wine_source_dir=$1 wine_prefix=$2
+"$wine_source_dir/tools/wine-run.sh" --prefix "$wine_prefix" --init
+c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$wine_source_dir/tests/win32/close_window.cpp" -lX11 ||
+  fail "cannot build close_window"
+
+WINE="" WINESERVER=""
+for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
+  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
+done
+[ -n "$WINE" ] || fail "wine64 not found (apt-get install wine64)"
+export WINEPREFIX=$(cd "$wine_prefix" && pwd) WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's desktop process keeps the display it started with for as long as
+# the prefix's server lives: an earlier session ends first, and this one
+# before its display goes away.
+end_wine_session() { timeout 60 "$WINESERVER" -w || "$WINESERVER" -k || true; }
+end_wine_session
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; GAME_PID=""; end_wine_session; cleanup' EXIT
+
+win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
+
+start_win_game() {
+  win_game "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+  GAME_PID=$!
+  # Wine's windows are found by their class, which Wine names after the program.
+  GAME_WINDOW=""
+  for _ in $(seq 300); do
+    GAME_WINDOW=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
+    [ -n "$GAME_WINDOW" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the Windows game exited early: $(cat "$E2E_TMP/game.err")"
+    sleep 0.1
+  done
+  fail "the Windows game's window never appeared"
+}
+
+start_focused_win_game() {
+  start_win_game "$@"
+  xdotool windowfocus "$GAME_WINDOW"  # no window manager here gives it the focus
+}
+
+close_win_game() {
+  "$E2E_TMP/close_window" "$GAME_WINDOW" || fail "could not send the close request"
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the Windows game did not end after the close request"
+  local status=0
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  [ "$status" -eq 0 ] || fail "the Windows game ended with status $status: $(cat "$E2E_TMP/game.err")"
+}
