@@ -87,6 +87,11 @@ start_duel_server "$server" "$E2E_TMP/www" "$E2E_TMP/server"
 
 # The Windows game opens a room: its link on standard output.
 start_win_game --duel "http://127.0.0.1:$port/"
+# The window shows before the room is opened: the link may come a little later.
+for _ in $(seq 100); do
+  grep -q . "$E2E_TMP/game.out" && break
+  sleep 0.1
+done
 # Windows ends its text lines with CR LF.
 link=$(head -n1 "$E2E_TMP/game.out" | tr -d '\r')
 [[ "$link" =~ ^http://127\.0\.0\.1:$port/#duel=[0-9A-HJKMNP-TV-Z]{12}$ ]] || fail "not a room's link: $link"
