@@ -32,10 +32,11 @@ struct WebGame {
                      roomCode.value_or("")}};
 
     WebGame() {
-        if (!roomCode) return;
         // The page's keys, touches and pads are its one player's while the room lasts.
-        window.setInRoom(true);
+        if (roomCode) window.setInRoom(true);
         window.setPumpHook([this] {
+            sound.upkeep(game.onIdleScreen());
+            if (!roomCode) return;
             duel.deliver();
             if (!duel.open()) window.setInRoom(false);
         });

@@ -16,4 +16,7 @@ int petari_audio_tune_missing();  // 1 once the recording is known not to play
 void petari_audio_tune_play();    // from where it stands
 void petari_audio_tune_pause();
 void petari_audio_tune_rewind();  // paused, at the start
+
+// 1 on the screens where the sound may rest once silent, 0 in a match.
+void petari_audio_allow_rest(int allowed);
 }

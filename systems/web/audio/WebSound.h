@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "systems/web/audio/WebAudioCalls.h"
 #include "systems/web/audio/WebEffectPlayer.h"
 #include "systems/web/audio/WebMediaLayer.h"
 
@@ -18,7 +19,16 @@ public:
     MediaLayer& media() { return media_; }
     EffectPlayer& effects() { return effects_; }
 
+    // Called on every pass of the loop: on the title and the waiting screen
+    // the page's sound may rest once silent; in a match it stays awake.
+    void upkeep(bool onIdleScreen) {
+        if (restAllowed_ == onIdleScreen) return;
+        restAllowed_ = onIdleScreen;
+        petari_audio_allow_rest(onIdleScreen ? 1 : 0);
+    }
+
 private:
+    bool restAllowed_ = false;
     WebMediaLayer media_;
     WebEffectPlayer effects_;
 };

@@ -9,6 +9,10 @@
 // title also starts the confirm shout at once. Nothing is played before
 // that first gesture.
 //
+// On the title and the waiting screen the context rests (is suspended) 2 s
+// after the last sound has ended, as a running one keeps the browser's audio
+// service busy; a sound, a gesture or the start of a match wakes it.
+//
 // window.petariAudioLog lists every sound started: {kind: 'effect' or
 // 'tune', name, time (performance.now() when it was started)}.
 
@@ -26,6 +30,9 @@ var PetariAudioLibrary = {
     tune: {name: '', buffer: null, missing: false, playing: false, offset: 0,
            startedAt: 0, timer: null, source: null, endedFlag: 0},
     decoder: null,
+    restAllowed: false,  // the game is on a screen where the sound may rest
+    restTimer: null,
+    resting: false,      // suspended by the rest, not by the page going away
 
     scope: function() { return typeof window !== 'undefined' ? window : globalThis; },
 
@@ -38,6 +45,7 @@ var PetariAudioLibrary = {
         var c = PetariAudio.context;
         return c ? (c.baseLatency || 0) + (c.outputLatency || 0) : null;
       };
+      scope.petariAudioResting = function() { return PetariAudio.resting; };
       scope.petariAudioState = function() {
         return PetariAudio.context ? PetariAudio.context.state : 'none';
       };
@@ -88,10 +96,12 @@ var PetariAudioLibrary = {
         PetariAudio.prepare();
         if (!PetariAudio.context) return;
         PetariAudio.unlocked = true;
+        PetariAudio.resting = false;
         // The promise is left alone: outside a gesture it may never settle.
         if (PetariAudio.context.state !== 'running') PetariAudio.context.resume();
         PetariAudio.soundWaitingEffect();
         PetariAudio.soundTune();
+        PetariAudio.planRest();
       } catch (e) {
         console.log('petaricons: no sound: ' + e);
       }
@@ -101,6 +111,7 @@ var PetariAudioLibrary = {
     // and a key on a page shown again brings the sound back.
     stopAll: function() {
       PetariAudio.waitingEffect = null;
+      PetariAudio.cancelRest();
       PetariAudio.silenceTune();
       if (PetariAudio.effectSource) {
         PetariAudio.effectSource.stop();
@@ -123,12 +134,62 @@ var PetariAudioLibrary = {
       PetariAudio.startEffect(effect, 0);
     },
 
+    // Whether anything is heard, or about to be.
+    sounding: function() {
+      return PetariAudio.effectSource !== null || PetariAudio.tune.source !== null;
+    },
+
+    // The context rests 2 s from now unless something sounds by then.
+    planRest: function() {
+      PetariAudio.cancelRest();
+      // A page opened from another of ours with a gesture (the duel button
+      // opens the room's page) may find its context running before any key.
+      if (!PetariAudio.restAllowed || !PetariAudio.context) return;
+      PetariAudio.restTimer = setTimeout(PetariAudio.rest, 2000);
+    },
+
+    cancelRest: function() {
+      if (PetariAudio.restTimer !== null) clearTimeout(PetariAudio.restTimer);
+      PetariAudio.restTimer = null;
+    },
+
+    rest: function() {
+      PetariAudio.restTimer = null;
+      if (!PetariAudio.restAllowed || PetariAudio.sounding()) return;
+      PetariAudio.resting = true;
+      if (PetariAudio.context.state === 'running') PetariAudio.context.suspend();
+    },
+
+    // Before a sound starts, or a match: the context runs again. The page
+    // has had its gesture, so it may resume outside one.
+    wake: function() {
+      PetariAudio.cancelRest();
+      if (!PetariAudio.resting) return;
+      PetariAudio.resting = false;
+      if (PetariAudio.context.state !== 'running') PetariAudio.context.resume();
+    },
+
+    allowRest: function(allowed) {
+      PetariAudio.restAllowed = allowed;
+      if (!allowed) {
+        PetariAudio.wake();
+      } else if (!PetariAudio.sounding()) {
+        PetariAudio.planRest();
+      }
+    },
+
     startEffect: function(effect, offset) {
+      PetariAudio.wake();
       // One effect at a time: a new one cuts the one still sounding.
       if (PetariAudio.effectSource) PetariAudio.effectSource.stop();
       var source = PetariAudio.context.createBufferSource();
       source.buffer = effect.buffer;
       source.connect(PetariAudio.effectGain);
+      source.onended = function() {
+        if (PetariAudio.effectSource !== source) return;
+        PetariAudio.effectSource = null;
+        if (!PetariAudio.sounding()) PetariAudio.planRest();
+      };
       source.start(0, offset);
       PetariAudio.effectSource = source;
       PetariAudio.log('effect', effect.name);
@@ -163,6 +224,7 @@ var PetariAudioLibrary = {
       if (!t.playing || t.timer === null || t.source || !context || !PetariAudio.unlocked) return;
       var offset = (PetariAudio.now() - t.startedAt) / 1000;
       if (offset >= t.buffer.duration) return;
+      PetariAudio.wake();
       var source = context.createBufferSource();
       source.buffer = t.buffer;
       source.connect(context.destination);
@@ -176,6 +238,7 @@ var PetariAudioLibrary = {
       if (t.source) {
         t.source.stop();
         t.source = null;
+        if (!PetariAudio.sounding()) PetariAudio.planRest();
       }
     },
 
@@ -209,6 +272,9 @@ var PetariAudioLibrary = {
     PetariAudio.decode(HEAPU8.subarray(bytes, bytes + size))
       .then(function(buffer) { effect.buffer = buffer; }, function() {});
   },
+
+  petari_audio_allow_rest__deps: ['$PetariAudio'],
+  petari_audio_allow_rest: function(allowed) { PetariAudio.allowRest(allowed !== 0); },
 
   petari_audio_effect_play__deps: ['$PetariAudio'],
   petari_audio_effect_play: function(index) { PetariAudio.playEffect(index); },

@@ -282,6 +282,25 @@ const cases = {
       .catch(async () => fail(`the sound is ${await page.evaluate(() => petariAudioState())} after P`));
   },
 
+  // The sound rests on a silent title, 2 s after the key that let it run,
+  // and P's shout wakes it.
+  async soundRests(page) {
+    await titleShown(page);
+    await pressKey(page, 'q', 'KeyQ');
+    await page.waitForFunction(() => petariAudioState() === 'running', {timeout: 3000, polling: 50})
+      .catch(async () => fail(`the sound is ${await page.evaluate(() => petariAudioState())} after Q`));
+    const ranAt = Date.now();
+    await page.waitForFunction(() => petariAudioState() === 'suspended', {timeout: 6000, polling: 50})
+      .catch(() => fail('the sound still runs 6 s after the last key on a silent title'));
+    const restedAfter = Date.now() - ranAt;
+    if (restedAfter < 1500) fail(`the sound rested ${restedAfter} ms after the key, before its 2 s`);
+    await pressKey(page, 'p', 'KeyP');
+    await waitInPage(page, () => petariAudioLog.some((e) => e.kind === 'effect' && /koe/i.test(e.name)), 3000,
+                     'the confirm shout');
+    await page.waitForFunction(() => petariAudioState() === 'running', {timeout: 3000, polling: 50})
+      .catch(async () => fail(`the sound is ${await page.evaluate(() => petariAudioState())} after P`));
+  },
+
   // A whole two-player match: player 1 keeps striking until a life runs
   // out, the banner stands for two seconds, and the title comes back.
   async match(page) {
