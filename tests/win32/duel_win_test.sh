@@ -43,13 +43,6 @@ one_line_exit_1() {  # what, expected word, link
   [ ! -s "$E2E_TMP/out" ] || fail "$what: printed $(cat "$E2E_TMP/out")"
 }
 
-metric() {  # name: its value in the server's /metrics
-  exec 3<>"/dev/tcp/127.0.0.1/$port"
-  printf 'GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
-  awk -v name="$1" '$1 == name { print $2 }' <&3
-  exec 3<&-
-}
-
 wait_for_metric() {  # name, least value, what it means
   local value=0
   for _ in $(seq 150); do
