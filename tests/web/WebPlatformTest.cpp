@@ -149,8 +149,9 @@ TEST_F(WebPlatformTest, TouchesHoldTheirHalfsKeyUntilTheLastOfThemLifts) {
     touch("touchUp(3, 0)");
     touch("touchUp(3, 0)");   // lifted twice: once counts
     touch("touchUp(42, 0)");  // never down
+    touch("touchUp(2, 0)");
     window.pumpEvents();
-    EXPECT_EQ(events.log, (std::vector<std::string>{"up Q"}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"up Q", "up P"}));
     events.log.clear();
     touch("touchDown(4, 200, 400, 0)");  // the middle is the right half's
     touch("touchUpAll(0)");              // the page hidden: everything lifts
