@@ -81,6 +81,16 @@ private:
     // millisecond away, for at most capMs.
     void restBefore(std::int64_t deadline, int capMs);
     bool passed(std::int64_t deadline);
+    // WAIT for the idle screens' loops (the title, the waiting screen),
+    // whose passes repeat until a key or the room changes something: passes
+    // that would change nothing are skipped, and the page sleeps through
+    // them until a key, a pad or the room.
+    void idlePass(std::int32_t WA);
+    void pace(std::int32_t WA, bool idleLoop);
+    // Whether the idle screen's next pass would change nothing: neither key
+    // is held, and no match is ready to begin. Only a key or a room's
+    // message can change that.
+    bool idleScreenStill() const;
     // Draws a character centred at (x, y) in the given sheet cell.
     void drawCharacter(int x, int y, gfx::SheetCell cell);
     bool strikeLands() const;

@@ -43,7 +43,7 @@ void Game::duelLobby() {
             io_.PIC.print(std::string_view(code).substr(i, 1));
         }
         setTimeBase();
-        WAIT(100);
+        idlePass(100);
         if (duelOver()) return;
         if (rematch && st_.keyP == -1) duel_->askAgain();
         if (duel_->readyForMatch()) break;

@@ -21,7 +21,7 @@ void Game::TitleN() {
         io_.PIC.drawCell(io_.CHRr, 95, 155 + 20 * st_.cursor, gfx::pose::menuCursor().sx,
                          gfx::pose::menuCursor().sy);
         setTimeBase();
-        WAIT(100);
+        idlePass(100);
         if (st_.keyQ == -1 && ++st_.cursor == 4) st_.cursor = 0;
         if (st_.keyP == -1) {
             idleScreen_ = false;

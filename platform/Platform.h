@@ -62,6 +62,13 @@ public:
     // to make exact.
     virtual void restPast(std::int64_t tick) { waitForEventUntil(tick + 1); }
 
+    // Sleeps for a screen that stays as it is until the player or the room
+    // does something: until a window event is pending, or, where some input
+    // comes without events (pads read by polling), until the tick counter
+    // has passed tick, so that they are read once a frame. By default
+    // restPast(tick), for a platform whose every input is such.
+    virtual void restUntilInput(std::int64_t tick) { restPast(tick); }
+
     // Monotonic milliseconds; 64 bits wide, so it never wraps.
     virtual std::int64_t ticks() = 0;
 

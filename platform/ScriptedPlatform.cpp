@@ -74,6 +74,17 @@ void ScriptedPlatform::restPast(std::int64_t tick) {
     Platform::restPast(tick);  // exact: the scripted clock costs nothing to time
 }
 
+void ScriptedPlatform::restUntilInput(std::int64_t tick) {
+    ++restsUntilInput_;
+    // With nothing scripted to come, a sleep until input would last for
+    // ever: the script's end is then taken as the tick.
+    if (inputWakesOnly_ && !events_.empty()) {
+        now_ = std::max(now_, events_.front().tick);
+        return;
+    }
+    Platform::restUntilInput(tick);
+}
+
 double ScriptedPlatform::random() {
     double value;
     if (!randoms_.empty()) {

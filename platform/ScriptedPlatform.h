@@ -46,6 +46,9 @@ public:
     void queueRandom(std::initializer_list<double> values);
     // How far the clock moves on every pump (default 1 ms).
     void setPumpStep(std::int64_t ms) { pumpStep_ = ms; }
+    // Whether restUntilInput sleeps until the next scripted event, as the
+    // page's does, rather than to its tick, as the desktop's do (default).
+    void setInputWakesOnly(bool only) { inputWakesOnly_ = only; }
     // Whether presents keep a copy of the whole frame (hash only by default).
     void setKeepFrames(bool keep) { keepFrames_ = keep; }
     // Called after every present is recorded; a test may script events here.
@@ -65,6 +68,8 @@ public:
     int pumps() const { return pumps_; }
     // How many waits were rests past a tick (restPast), not exact ones.
     int restsPast() const { return restsPast_; }
+    // How many waits slept until input (restUntilInput).
+    int restsUntilInput() const { return restsUntilInput_; }
     int seeds() const { return seeds_; }
     bool shown() const { return shown_; }
     std::int64_t now() const { return now_; }
@@ -77,6 +82,7 @@ public:
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
     void restPast(std::int64_t tick) override;
+    void restUntilInput(std::int64_t tick) override;
     std::int64_t ticks() override { return now_; }
     void seedRandom() override { ++seeds_; }
     double random() override;
@@ -91,6 +97,8 @@ private:
     bool shown_ = false;
     int pumps_ = 0;
     int restsPast_ = 0;
+    int restsUntilInput_ = 0;
+    bool inputWakesOnly_ = false;
     int seeds_ = 0;
     WindowEvents* handlers_ = nullptr;
     std::deque<Event> events_;  // sorted by tick, stable

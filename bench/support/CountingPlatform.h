@@ -25,6 +25,7 @@ public:
     void waitForEvent(int timeoutMs) override { inner_.waitForEvent(timeoutMs); }
     void waitForEventUntil(std::int64_t tick) override { inner_.waitForEventUntil(tick); }
     void restPast(std::int64_t tick) override { inner_.restPast(tick); }
+    void restUntilInput(std::int64_t tick) override { inner_.restUntilInput(tick); }
     std::int64_t ticks() override { return inner_.ticks(); }
     void seedRandom() override { inner_.seedRandom(); }
     double random() override { return inner_.random(); }

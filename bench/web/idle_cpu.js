@@ -4,7 +4,9 @@
 // PETARI_BROWSER=firefox): every process of the browser, each of their
 // threads' run time from /proc (nanoseconds, from the scheduler), as a share
 // of one core. Each figure stands beside its floor from the same run: the
-// same browser showing a blank page.
+// same browser showing a blank page. Each screen is measured once the page
+// has stopped listening for a pad's first press (half a minute after the
+// player's last sign of life), as a page left alone is.
 //   node idle_cpu.js WEB_BUILD SERVER [SECONDS]
 // Goal: the title and the waiting screen with a room open, <= 0.5 % of a
 // core above what the browser spends on a blank page.
@@ -94,12 +96,20 @@ async function share(browser) {
     const page = await openGame(browser, url);
     await waitInPage(page, () => window.__frames.length > 0 && !document.getElementById('duel').hidden, 10000,
                      'the title with the duel button');
+    // The page listens for a pad's first press for a while after the
+    // player's last sign of life (the browser polls its pads meanwhile); the
+    // idle screens are measured once that while is over.
+    const padsQuiet = async (what) => {
+      await waitInPage(page, () => !Module.petari.pads.listening, 60000, `the page to stop listening for pads (${what})`);
+    };
+    await padsQuiet('title');
     const title = await share(browser);
 
     await page.click('#duel-open');
     await waitInPage(page, () => window.Module && Module.petari && Module.petari.duel.live &&
                                  document.getElementById('duel-link').value !== '' && window.__frames.length > 0,
                      10000, 'the waiting screen');
+    await padsQuiet('waiting screen');
     const waiting = await share(browser);
     const live = await page.evaluate(() => Module.petari.duel.live);
     const sounding = await page.evaluate(() => window.PetariAudio && PetariAudio.context &&

@@ -263,6 +263,8 @@ function report(name, value, goal, fatal = false) {
     // call as the real one makes. The three take turns, window by window.
     console.log('== level 3 with gamepads (passes per second, 3 x 2 windows each)');
     const padRates = {floor: [], own: [], two: []};
+    // As after a pad's first press: the page reads the pads from then on.
+    await page.evaluate(() => { Module.petari.pads.seen = true; });
     for (let i = 0; i < 3; ++i) {
       padRates.floor.push(await call('bench_level3_rate_without_pads', [2]));
       padRates.own.push(await call('bench_level3_rate', [2]));

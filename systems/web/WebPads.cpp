@@ -34,13 +34,24 @@ EM_JS(int, petari_read_pads, (int* out, int max), {
   }
   return n;
 });
+
+// Whether the page has seen a pad (its gamepadconnected listener, or the
+// browser remembering one from an earlier visit).
+EM_JS(int, petari_pads_seen, (), {
+  var pads = Module.petari && Module.petari.pads;
+  return pads && pads.seen ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
 
 namespace platform {
 
+bool WebPads::seen() const { return petari_pads_seen() != 0; }
+
 void WebPads::read(WindowEvents& game, PlayerKeys& keys) {
+    // Asking the browser for its pads makes it poll them from then on.
+    if (!seen()) return;
     int seen[2 * kMaxPads];
     const int count = petari_read_pads(seen, kMaxPads);
     auto listed = [&](int index) {

@@ -82,6 +82,18 @@ EM_JS(void, petari_wait_until, (double until), {
   });
 });
 
+// Suspends the game until a key, a touch, a duel room's message or a pad's
+// first press comes: no timer, so an idle screen costs the page nothing.
+EM_JS(void, petari_wait_for_input, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var petari = Module.petari;
+    petari.wake = function() {
+      petari.wake = null;
+      wakeUp();
+    };
+  });
+});
+
 // Lets the page handle what is pending (keys above all), then carries on.
 EM_JS(void, petari_yield, (), {
   Asyncify.handleSleep(function(wakeUp) {
@@ -207,6 +219,17 @@ void WebPlatform::waitForEventUntil(std::int64_t tick) {
     const double until = static_cast<double>(tick);
     if (until <= petari_now()) return;
     petari_wait_until(until);
+    pageTurnTick_ = lastTick_;  // as in waitForEvent
+}
+
+void WebPlatform::restUntilInput(std::int64_t tick) {
+    // Pads have no events: once the page has seen one, they are read once a frame.
+    if (look_.gamepads && pads_.seen()) {
+        restPast(tick);
+        return;
+    }
+    if (petari_events_pending()) return;
+    petari_wait_for_input();
     pageTurnTick_ = lastTick_;  // as in waitForEvent
 }
 

@@ -36,6 +36,7 @@ public:
     void pumpEvents() override;
     void waitForEvent(int timeoutMs) override;
     void waitForEventUntil(std::int64_t tick) override;
+    void restUntilInput(std::int64_t tick) override;
     std::int64_t ticks() override;
     void seedRandom() override;
     double random() override;

@@ -91,6 +91,33 @@ TEST(TitleMenu, HoldingQMovesTheCursorOneRowPerPassAndWrapsAfterRowThree) {
     }
 }
 
+// A title nobody touches draws its frame once and then sleeps: on the
+// desktop until each frame's end, where a pass would change nothing and is
+// skipped; in the page until the first key. A key is seen at the end of the
+// pass it came in on the desktop, and as it comes after the page's sleep;
+// held, it moves the cursor once a pass again.
+TEST(TitleMenu, AStillTitleDrawsNothingNewUntilAKeyAndThenMovesOncePerPass) {
+    for (const bool page : {false, true}) {
+        GameHarness h;
+        h.platform.setInputWakesOnly(page);
+        constexpr std::int64_t kKey = kStart + 5050;
+        h.platform.keyDown(kKey, KEY_Q);
+        h.platform.close(kKey + 2 * kPass + 60);
+        h.runUntilExit();
+
+        const auto menu = titleFrames(h);
+        ASSERT_EQ(menu.size(), 4u) << (page ? "page" : "desktop");
+        EXPECT_EQ(menu[0].tick, kStart);
+        const std::int64_t seen = page ? kKey + 1 : kStart + 5101;  // the skipped passes' grid, 100 ms apart
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(cursorRow(menu[i]), i) << (page ? "page" : "desktop");
+            EXPECT_EQ(menu[i].tick, seen + (i - 1) * kPass) << (page ? "page" : "desktop");
+        }
+        // The page slept once; the desktop once a frame, to each end from 1100 to 6100.
+        EXPECT_EQ(h.platform.restsUntilInput(), page ? 1 : 51);
+    }
+}
+
 TEST(TitleMenu, QAndPTogetherOnRowThreeStartATwoPlayerMatchWithBothFlagsCleared) {
     GameHarness h;
     h.platform.keyDown(kStart, KEY_Q);

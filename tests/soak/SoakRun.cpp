@@ -236,6 +236,13 @@ void SoakRun::checkWaitReturned(std::int64_t returnedAt) {
         expect(returnedAt <= firstTest, [&] { return what() + " (a strike ended it)"; });
         return;
     }
+    if (kind_ == FrameKind::Title && returnedAt > firstTest) {
+        // The title's passes that would change nothing (no key held) are
+        // skipped: its wait may end whole frames later, on their grid.
+        const std::int64_t late = returnedAt - firstTest;
+        expect(late % 100 == 0 && deadline_ >= presentedAt_, [&] { return what() + " (not on the frames' grid)"; });
+        return;
+    }
     expect(returnedAt == firstTest, what);
 }
 

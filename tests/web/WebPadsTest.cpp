@@ -36,10 +36,11 @@ struct WebPadsTest : ::testing::Test {
           Module.padList = [null, null, null, null];
           Module.padReads = 0;
           navigator.getGamepads = function() { Module.padReads++; return Module.padList.slice(); };
+          Module.petari.pads.seen = true;  // as after a pad's first press
         )");
         window.setWindowEvents(&flags);
     }
-    void TearDown() override { script("delete navigator.getGamepads"); }
+    void TearDown() override { script("delete navigator.getGamepads; Module.petari.pads.seen = false"); }
 
     void plug(int index, const char* mapping = "standard") {
         script("Module.padList[" + std::to_string(index) + "] = {index: " + std::to_string(index) +
@@ -155,6 +156,79 @@ TEST_F(WebPadsTest, ThePadsAreReadAtMostOnceAMillisecond) {
     EXPECT_LE(reads, window.ticks() - start + 1);
     EXPECT_GE(reads, 10) << "the pads are hardly read";
     EXPECT_GT(pumps, reads * 2L);
+}
+
+// Until the page has seen a pad it never asks for the pads (the browser
+// polls them from the first call on), and an idle screen's sleep has no
+// timer: only a key ends it. Once a pad was seen, the pads are read and
+// the sleep ends at the frame's end, as pads have no events.
+TEST_F(WebPadsTest, BeforeAPadIsSeenThePadsAreNotAskedForAndAnIdleSleepWaitsForAKey) {
+    script("Module.petari.pads.seen = false");
+    plug(0);
+    hold(0, kA, true);
+    pumpAWhile();
+    EXPECT_EQ(emscripten_run_script_int("Module.padReads"), 0);
+    EXPECT_FALSE(flags.q);
+
+    script("setTimeout(() => Module.petari.queueKey(true, {code: 'KeyP', key: 'p'}), 80)");
+    std::int64_t start = window.ticks();
+    window.restUntilInput(start + 10);
+    EXPECT_GE(window.ticks() - start, 70) << "the sleep ended before the key";
+    window.pumpEvents();
+    EXPECT_TRUE(flags.p);
+
+    script("Module.petari.pads.seen = true");
+    start = window.ticks();
+    window.restUntilInput(start + 10);
+    EXPECT_LT(window.ticks() - start, 70) << "with a pad seen, the sleep ends at the frame's end";
+    pumpAWhile();
+    EXPECT_TRUE(flags.q);
+    EXPECT_GT(emscripten_run_script_int("Module.padReads"), 0);
+}
+
+// When the page listens for a pad's first press: for a while after it opens
+// and after the player's every sign of life, and for good once a pad was
+// seen, here or (remembered) on an earlier visit. A listener left on would
+// keep the browser polling its pads.
+TEST_F(WebPadsTest, ThePageListensForAPadAWhileAfterEachSignOfLifeAndForGoodOnceOneWasSeen) {
+    script(R"(
+      Module.petari.pads.seen = false;
+      Module.petari.pads.listening = false;
+      Module.petari.pads.listenMs = 30;
+      Module.target = new EventTarget();
+      Module.store = new Map();
+      Module.storage = {getItem: (k) => Module.store.has(k) ? Module.store.get(k) : null,
+                        setItem: (k, v) => Module.store.set(k, v)};
+      Module.petari.pads.start(Module.target, Module.storage);
+    )");
+    auto listening = [] { return emscripten_run_script_int("Module.petari.pads.listening ? 1 : 0") == 1; };
+    auto seen = [] { return emscripten_run_script_int("Module.petari.pads.seen ? 1 : 0") == 1; };
+    EXPECT_TRUE(listening()) << "from the page's start";
+    window.waitForEvent(60);
+    EXPECT_FALSE(listening()) << "still listening after the while";
+    script("Module.target.dispatchEvent(new Event('gamepadconnected'))");
+    EXPECT_FALSE(seen()) << "the listener was not removed";
+
+    script("Module.target.dispatchEvent(new Event('pointerdown'))");
+    EXPECT_TRUE(listening());
+    window.waitForEvent(20);
+    script("Module.target.dispatchEvent(new Event('keydown'))");  // the while starts again
+    window.waitForEvent(20);
+    EXPECT_TRUE(listening());
+    script("Module.target.dispatchEvent(new Event('gamepadconnected'))");
+    EXPECT_TRUE(seen());
+    window.waitForEvent(60);
+    EXPECT_TRUE(listening()) << "a pad was seen: the page listens for good";
+    EXPECT_EQ(emscripten_run_script_int("Module.store.get('petaricons.pads') === '1' ? 1 : 0"), 1);
+
+    // A later visit of the same browser reads the pads from the start.
+    script(R"(
+      Module.petari.pads.seen = false;
+      Module.petari.pads.listening = false;
+      Module.petari.pads.start(new EventTarget(), Module.storage);
+    )");
+    EXPECT_TRUE(seen());
+    EXPECT_TRUE(listening());
 }
 
 }  // namespace
