@@ -14,38 +14,14 @@ server="$linux_build/server/petaricons-server"
 [ -x "$server" ] || fail "no duel server at $server (build the Linux side first)"
 command -v openssl >/dev/null || fail "openssl is needed to make the test's certificates"
 
-"$source_dir/tools/wine-run.sh" --prefix "$prefix" --init
-c++ -std=c++20 -O1 -o "$E2E_TMP/close_window" "$here/close_window.cpp" -lX11 || fail "cannot build close_window"
-WINE="" WINESERVER=""
-for dir in /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine /usr/lib64/wine; do
-  [ -x "$dir/wine64" ] && WINE=$dir/wine64 WINESERVER=$dir/wineserver && break
-done
-[ -n "$WINE" ] || fail "wine64 not found"
-
-SERVERS=() own_prefix=""
-trap 'for pid in "$GAME_PID" "${SERVERS[@]}"; do
+# The test authority is trusted only in a private copy of the Wine prefix.
+source "$here/wine-session.sh" "$source_dir" "$prefix" --private
+start_display
+SERVERS=()
+trap 'for pid in "${SERVERS[@]}"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
       done
-      GAME_PID=""
-      if [ -n "$own_prefix" ]; then
-        WINEPREFIX=$own_prefix timeout 30 "$WINESERVER" -k 2>/dev/null || true
-        rm -rf "$own_prefix"
-      fi
-      cleanup' EXIT
-
-# A private prefix: the shared one's registry copied, its files linked (Wine
-# keeps its trusted roots in the registry, so the shared prefix never learns
-# of the test authority). Wine must never update the copy: that would write
-# into the shared prefix's files through the links. It sits beside the
-# shared one, on the same file system, for the links.
-own_prefix=$(mktemp -d "$(dirname "$prefix")/wine-tls.XXXXXX") || fail "cannot make a private Wine prefix"
-cp -a "$prefix"/*.reg "$prefix/dosdevices" "$own_prefix/" || fail "cannot copy the Wine prefix"
-cp -al "$prefix/drive_c" "$own_prefix/" || fail "cannot link the Wine prefix's files"
-echo disable >"$own_prefix/.update-timestamp"
-export WINEPREFIX="$own_prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-start_display
-win_exe() { (cd "$(dirname "$1")" && exec "$WINE" "./$(basename "$1")" "${@:2}"); }
+      leave_wine_session; cleanup' EXIT
 
 # The certificates: a test authority and localhost's from it (with the
 # loopback addresses as other names, for checkers that match them), and a
@@ -66,7 +42,7 @@ mkdir "$keys"
   openssl x509 -in ca.pem -outform DER -out ca.der
 ) >"$E2E_TMP/openssl.log" 2>&1 || fail "openssl could not make the certificates: $(cat "$E2E_TMP/openssl.log")"
 # Wine's drive Z: is the host's root folder.
-win_exe "$trust" "Z:${keys//\//\\}\\ca.der" \
+exe=$trust win_game "Z:${keys//\//\\}\\ca.der" \
   || fail "could not trust the test authority in the Wine prefix"
 
 # Starts the server with these arguments; sets PORT.
@@ -87,30 +63,17 @@ start_server() {  # name, arguments...
 # Opens a room through this link: the game prints the room's link, its
 # window appears, and it closes by its close box with status 0.
 opens_room() {  # server link, expected start of the room's link
-  win_exe "$exe" --duel "$1" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
-  GAME_PID=$!
-  # The window may show before the link is printed: both are waited for.
-  local window=""
+  start_win_game --duel "$1"
+  # The window may show before the link is printed.
   for _ in $(seq 300); do
-    [ -n "$window" ] || window=$(xdotool search --onlyvisible --classname '^petaricons\.exe$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && grep -q . "$E2E_TMP/game.out" && break
+    grep -q . "$E2E_TMP/game.out" && break
     kill -0 "$GAME_PID" 2>/dev/null || fail "$1: the game exited: $(cat "$E2E_TMP/game.err")"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "$1: the game's window never appeared"
   local link
   link=$(head -n1 "$E2E_TMP/game.out" | tr -d '\r')
   [[ "$link" == "$2#duel="* && "${link#*#duel=}" =~ ^[0-9A-HJKMNP-TV-Z]{12}$ ]] || fail "$1: not a room's link: $link"
-  "$E2E_TMP/close_window" "$window" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "$1: the game did not end after the close request"
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" -eq 0 ] || fail "$1: the game ended with status $status: $(cat "$E2E_TMP/game.err")"
+  close_win_game
 }
 
 start_server tls --listen 127.0.0.1:0 --tls-cert "$keys/server.pem" --tls-key "$keys/server.key"
@@ -119,7 +82,7 @@ opens_room "https://localhost:$PORT/" "https://localhost:$PORT/"
 # The untrusted server: one line about its certificate, exit 1, in time.
 start_server stranger --listen 127.0.0.1:0 --tls-cert "$keys/stranger.pem" --tls-key "$keys/stranger.key"
 status=0
-timeout 30 bash -c "$(declare -f win_exe); WINE='$WINE' win_exe '$exe' --duel 'https://localhost:$PORT/'" \
+timeout 30 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel 'https://localhost:$PORT/'" \
   >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || status=$?
 [ "$status" -eq 1 ] || fail "an untrusted certificate: exit status $status, not 1 ($(cat "$E2E_TMP/err"))"
 [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "an untrusted certificate: expected one line, got: $(cat "$E2E_TMP/err")"
