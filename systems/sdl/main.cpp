@@ -4,15 +4,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "game/Game.h"
 #include "net/RoomLink.h"
+#include "platform/CommandLine.h"
 #include "platform/ExecutableDir.h"
 #include "systems/sdl/BeastDuelLink.h"
 #include "systems/sdl/Form1.h"
@@ -41,27 +43,15 @@ void wakeTheGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The arguments the game knows: --fullscreen, and --duel LINK. Any other
-    // is left alone, as before.
-    platform::WindowSpec look = gfx::form1Window();
-    std::optional<net::RoomLink> room;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        if (arg == "--fullscreen") {
-            look.fullscreen = true;
-        } else if (arg == "--duel") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "usage: petaricons [--fullscreen] [--duel LINK]\n");
-                return 1;
-            }
-            const net::LinkReading reading = net::readRoomLink(argv[++i]);
-            if (!reading.link) {
-                std::fprintf(stderr, "petaricons: %s\n", reading.error.c_str());
-                return 1;
-            }
-            room = reading.link;
-        }
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const platform::CommandLine asked = platform::readCommandLine(arguments);
+    if (!asked.refusal.empty()) {
+        std::fprintf(stderr, "%s\n", asked.refusalLine().c_str());
+        return 1;
     }
+    platform::WindowSpec look = gfx::form1Window();
+    look.fullscreen = asked.fullscreen;
+    const std::optional<net::RoomLink>& room = asked.duel;
     try {
         platform::SdlPlatform window(look);
         std::unique_ptr<platform::BeastDuelLink> duel;
