@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,25 +48,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", asked.refusalLine().c_str());
         return 1;
     }
-    platform::WindowSpec look = gfx::form1Window();
-    look.fullscreen = asked.fullscreen;
-    const std::optional<net::RoomLink>& room = asked.duel;
     try {
-        platform::SdlPlatform window(look);
+        platform::SdlPlatform window(gfx::form1Window(asked.fullscreen));
         std::unique_ptr<platform::BeastDuelLink> duel;
         std::string code;
-        if (room) {
-            code = room->code ? *room->code : net::newRoomCode();
+        if (asked.duel) {
+            code = asked.duel->code ? *asked.duel->code : net::newRoomCode();
             wakeEventType();
             try {
-                duel = std::make_unique<platform::BeastDuelLink>(*room, code, wakeTheGame, std::chrono::seconds(5));
+                duel = std::make_unique<platform::BeastDuelLink>(*asked.duel, code, wakeTheGame,
+                                                                 std::chrono::seconds(5));
                 duel->awaitRoom(std::chrono::seconds(5));
             } catch (const net::DuelConnectError& e) {
                 std::fprintf(stderr, "petaricons: %s\n", e.what());
                 return 1;
             }
-            if (!room->code) {
-                std::printf("%s\n", net::shareLink(*room, code).c_str());
+            if (!asked.duel->code) {
+                std::printf("%s\n", net::shareLink(*asked.duel, code).c_str());
                 std::fflush(stdout);
             }
         }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,24 +66,21 @@ int wmain(int argc, wchar_t** argv) {
     // Only a match over the network has anything to print.
     if (asked.duel || !asked.refusal.empty()) findTheConsole();
     if (!asked.refusal.empty()) return refuse(asked.refusal);
-    platform::WinWindowSpec look = gfx::form1Window();
-    look.fullscreen = asked.fullscreen;
-    const std::optional<net::RoomLink>& room = asked.duel;
     try {
-        platform::WinPlatform window(look);
+        platform::WinPlatform window(gfx::form1Window(asked.fullscreen));
         std::unique_ptr<platform::WinHttpDuelLink> duel;
         std::string code;
-        if (room) {
+        if (asked.duel) {
             try {
-                code = room->code ? *room->code : net::newRoomCode();
+                code = asked.duel->code ? *asked.duel->code : net::newRoomCode();
                 duel = std::make_unique<platform::WinHttpDuelLink>(
-                    *room, code, [&window] { window.wake(); }, std::chrono::seconds(5));
+                    *asked.duel, code, [&window] { window.wake(); }, std::chrono::seconds(5));
                 duel->awaitRoom(std::chrono::seconds(5));
             } catch (const net::DuelConnectError& e) {
                 return refuse(e.what());
             }
-            if (!room->code) {
-                std::printf("%s\n", net::shareLink(*room, code).c_str());
+            if (!asked.duel->code) {
+                std::printf("%s\n", net::shareLink(*asked.duel, code).c_str());
                 std::fflush(stdout);
             }
             window.setWakeHook([&duel] { duel->deliver(); });
