@@ -4,7 +4,11 @@
 
 namespace gfx {
 
-platform::WindowSpec form1Window() { return {"ペタリコンズ", 400, 297, iconFile(), "petaricons"}; }
+platform::WindowSpec form1Window(bool fullscreen) {
+    platform::WindowSpec look{"ペタリコンズ", 400, 297, iconFile(), "petaricons"};
+    look.fullscreen = fullscreen;
+    return look;
+}
 
 platform::Image fieldPicture() { return decodeBitmap(fieldFile()); }
 

@@ -11,8 +11,8 @@
 namespace gfx {
 
 // Caption, client size (400 x 297: the playfield's bottom three rows are
-// never seen) and icon of the window.
-platform::WindowSpec form1Window();
+// never seen) and icon of the window; shown fullscreen from the start if asked.
+platform::WindowSpec form1Window(bool fullscreen = false);
 
 // The playfield's background, 400 x 300.
 platform::Image fieldPicture();

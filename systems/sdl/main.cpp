@@ -4,15 +4,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "game/Game.h"
 #include "net/RoomLink.h"
+#include "platform/CommandLine.h"
 #include "platform/ExecutableDir.h"
 #include "systems/sdl/BeastDuelLink.h"
 #include "systems/sdl/Form1.h"
@@ -41,43 +42,29 @@ void wakeTheGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The arguments the game knows: --fullscreen, and --duel LINK. Any other
-    // is left alone, as before.
-    platform::WindowSpec look = gfx::form1Window();
-    std::optional<net::RoomLink> room;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        if (arg == "--fullscreen") {
-            look.fullscreen = true;
-        } else if (arg == "--duel") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "usage: petaricons [--fullscreen] [--duel LINK]\n");
-                return 1;
-            }
-            const net::LinkReading reading = net::readRoomLink(argv[++i]);
-            if (!reading.link) {
-                std::fprintf(stderr, "petaricons: %s\n", reading.error.c_str());
-                return 1;
-            }
-            room = reading.link;
-        }
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const platform::CommandLine asked = platform::readCommandLine(arguments);
+    if (!asked.refusal.empty()) {
+        std::fprintf(stderr, "%s\n", asked.refusalLine().c_str());
+        return 1;
     }
     try {
-        platform::SdlPlatform window(look);
+        platform::SdlPlatform window(gfx::form1Window(asked.fullscreen));
         std::unique_ptr<platform::BeastDuelLink> duel;
         std::string code;
-        if (room) {
-            code = room->code ? *room->code : net::newRoomCode();
+        if (asked.duel) {
+            code = asked.duel->code ? *asked.duel->code : net::newRoomCode();
             wakeEventType();
             try {
-                duel = std::make_unique<platform::BeastDuelLink>(*room, code, wakeTheGame, std::chrono::seconds(5));
+                duel = std::make_unique<platform::BeastDuelLink>(*asked.duel, code, wakeTheGame,
+                                                                 std::chrono::seconds(5));
                 duel->awaitRoom(std::chrono::seconds(5));
             } catch (const net::DuelConnectError& e) {
                 std::fprintf(stderr, "petaricons: %s\n", e.what());
                 return 1;
             }
-            if (!room->code) {
-                std::printf("%s\n", net::shareLink(*room, code).c_str());
+            if (!asked.duel->code) {
+                std::printf("%s\n", net::shareLink(*asked.duel, code).c_str());
                 std::fflush(stdout);
             }
         }

@@ -4,7 +4,11 @@
 
 namespace gfx {
 
-platform::WinWindowSpec form1Window() { return {L"ペタリコンズ", 400, 297, IconResource}; }
+platform::WinWindowSpec form1Window(bool fullscreen) {
+    platform::WinWindowSpec look{L"ペタリコンズ", 400, 297, IconResource};
+    look.fullscreen = fullscreen;
+    return look;
+}
 
 platform::Image fieldPicture() { return decodeBmp(fieldFile()); }
 

@@ -15,8 +15,9 @@ namespace gfx {
 inline constexpr int IconResource = 1;
 
 // Caption, client size at 96 dots per inch (400 x 297: the playfield's
-// bottom three rows are never seen) and icon of the window.
-platform::WinWindowSpec form1Window();
+// bottom three rows are never seen) and icon of the window; shown fullscreen
+// from the start if asked.
+platform::WinWindowSpec form1Window(bool fullscreen = false);
 
 // The playfield's background, 400 x 300.
 platform::Image fieldPicture();

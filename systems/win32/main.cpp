@@ -12,12 +12,12 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "game/Game.h"
 #include "net/RoomLink.h"
+#include "platform/CommandLine.h"
 #include "platform/ExecutableDir.h"
 #include "systems/win32/GdiTextPainter.h"
 #include "systems/win32/Widen.h"
@@ -57,38 +57,30 @@ int refuse(const std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The arguments the game knows: --fullscreen, and --duel LINK. Any other
-    // is left alone, as before.
-    platform::WinWindowSpec look = gfx::form1Window();
-    std::optional<net::RoomLink> room;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        if (arg == "--fullscreen") {
-            look.fullscreen = true;
-        } else if (arg == "--duel") {
-            findTheConsole();
-            if (i + 1 >= argc) return refuse("usage: petaricons [--fullscreen] [--duel LINK]");
-            const net::LinkReading reading = net::readRoomLink(argv[++i]);
-            if (!reading.link) return refuse(reading.error);
-            room = reading.link;
-        }
-    }
+// The arguments come as the system gives them, in UTF-16 (so a link is read
+// whatever the code page).
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(platform::narrow(argv[i]));
+    const platform::CommandLine asked = platform::readCommandLine(arguments);
+    // Only a match over the network has anything to print.
+    if (asked.duel || !asked.refusal.empty()) findTheConsole();
+    if (!asked.refusal.empty()) return refuse(asked.refusal);
     try {
-        platform::WinPlatform window(look);
+        platform::WinPlatform window(gfx::form1Window(asked.fullscreen));
         std::unique_ptr<platform::WinHttpDuelLink> duel;
         std::string code;
-        if (room) {
+        if (asked.duel) {
             try {
-                code = room->code ? *room->code : net::newRoomCode();
+                code = asked.duel->code ? *asked.duel->code : net::newRoomCode();
                 duel = std::make_unique<platform::WinHttpDuelLink>(
-                    *room, code, [&window] { window.wake(); }, std::chrono::seconds(5));
+                    *asked.duel, code, [&window] { window.wake(); }, std::chrono::seconds(5));
                 duel->awaitRoom(std::chrono::seconds(5));
             } catch (const net::DuelConnectError& e) {
                 return refuse(e.what());
             }
-            if (!room->code) {
-                std::printf("%s\n", net::shareLink(*room, code).c_str());
+            if (!asked.duel->code) {
+                std::printf("%s\n", net::shareLink(*asked.duel, code).c_str());
                 std::fflush(stdout);
             }
             window.setWakeHook([&duel] { duel->deliver(); });
