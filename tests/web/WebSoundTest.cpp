@@ -22,7 +22,7 @@ std::string jsText(const std::string& expression) { return emscripten_run_script
 struct WebSoundTest : ::testing::Test {
     void SetUp() override {
         emscripten_run_script(
-            "standin.tuneMissing = false; standin.breakEffects = false; standin.tuneSeconds = 0.2;"
+            "standin.tuneMissing = false; standin.breakEffects = false; standin.tuneSeconds = 0.2; standin.decodeMs = 0;"
             "standin.started = []; standin.fetched = []; standin.consoleLines = []; petariAudioLog.length = 0;"
             "PetariAudio.context = null; PetariAudio.effectSource = null; PetariAudio.unlocked = false;"
             "PetariAudio.waitingEffect = null; PetariAudio.prepare();");  // as on a fresh page
@@ -171,6 +171,20 @@ TEST_F(WebSoundTest, AnEffectSetOffBeforeTheFirstGestureIsHeardFromIt) {
     EXPECT_LT(js("Math.round(standin.started[0].offset * 1000)"), 400);
     emscripten_run_script("petariAudioUnlock()");  // a second gesture: nothing again
     EXPECT_EQ(js("standin.started.length"), 1);
+}
+
+// A key pressed as the page opens may set off the shout before its
+// recording is decoded: it is heard once it is, from where it stands.
+TEST_F(WebSoundTest, AnEffectSetOffBeforeItsRecordingIsDecodedIsHeardOnceItIs) {
+    emscripten_run_script("standin.decodeMs = 150");
+    start();  // unlocked 20 ms in, long before the decoding ends
+    sound->effects().play("http://127.0.0.1/game/koe.WAV");
+    EXPECT_EQ(js("standin.started.length"), 0);
+    emscripten_sleep(250);
+    ASSERT_EQ(js("standin.started.length"), 1);
+    EXPECT_EQ(jsText("standin.started[0].name"), "effect");
+    EXPECT_GE(js("Math.round(standin.started[0].offset * 1000)"), 90);
+    EXPECT_LT(js("Math.round(standin.started[0].offset * 1000)"), 400);
 }
 
 TEST_F(WebSoundTest, AnEffectOverBeforeTheFirstGestureStaysSilent) {

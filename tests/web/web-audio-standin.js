@@ -6,6 +6,7 @@ var standin = globalThis.standin = {
   effectSeconds: 0.4,
   tuneMissing: false,    // the tune's fetch answers 404
   breakEffects: false,   // effects fail to decode
+  decodeMs: 0,           // how long an effect takes to decode
   fetched: [],
   started: [],           // {name, offset, stopped}
   consoleLines: [],
@@ -23,7 +24,9 @@ globalThis.OfflineAudioContext.prototype.decodeAudioData = function(buffer) {
   // The stand-in's tune is 4 bytes long; the embedded effects are far longer.
   if (bytes.length === 4) return Promise.resolve({name: 'tune', duration: standin.tuneSeconds});
   if (standin.breakEffects) return Promise.reject(new Error('cannot decode'));
-  return Promise.resolve({name: 'effect', duration: standin.effectSeconds});
+  var effect = {name: 'effect', duration: standin.effectSeconds};
+  if (!standin.decodeMs) return Promise.resolve(effect);
+  return new Promise(function(resolve) { setTimeout(function() { resolve(effect); }, standin.decodeMs); });
 };
 
 globalThis.fetch = function(url) {

@@ -53,7 +53,7 @@ var PetariAudioLibrary = {
       scope.petariAudioWaiting = function() {
         var w = PetariAudio.waitingEffect;
         var effect = w && PetariAudio.effects[w.index];
-        return effect ? {name: effect.name, at: w.at, length: effect.buffer.duration * 1000} : null;
+        return effect && effect.buffer ? {name: effect.name, at: w.at, length: effect.buffer.duration * 1000} : null;
       };
       PetariAudio.prepare();
     },
@@ -123,11 +123,12 @@ var PetariAudioLibrary = {
     playEffect: function(index) {
       var effect = PetariAudio.effects[index];
       var context = PetariAudio.context;
-      if (!effect || !effect.buffer || !context) return;
-      if (!PetariAudio.unlocked) {
+      if (!effect || !context) return;
+      if (!PetariAudio.unlocked || !effect.buffer) {
         // A touch's press comes before the gesture that lets sound start (its
-        // release): the effect it set off is heard from there, from where
-        // it stands by then.
+        // release), and a key pressed as the page opens may come before the
+        // effect's recording is decoded: the effect is heard from the
+        // gesture or the decoding on, from where it stands by then.
         PetariAudio.waitingEffect = {index: index, at: PetariAudio.now()};
         return;
       }
@@ -198,9 +199,10 @@ var PetariAudioLibrary = {
     // The effect set off before the first gesture, if it would still sound.
     soundWaitingEffect: function() {
       var waiting = PetariAudio.waitingEffect;
-      PetariAudio.waitingEffect = null;
-      if (!waiting) return;
+      if (!waiting || !PetariAudio.unlocked) return;
       var effect = PetariAudio.effects[waiting.index];
+      if (!effect.buffer) return;  // still decoding: the decoding sounds it
+      PetariAudio.waitingEffect = null;
       var offset = (PetariAudio.now() - waiting.at) / 1000;
       if (offset < effect.buffer.duration) PetariAudio.startEffect(effect, offset);
     },
@@ -270,7 +272,10 @@ var PetariAudioLibrary = {
     PetariAudio.effects[index] = effect;
     // An effect that does not decode stays silent.
     PetariAudio.decode(HEAPU8.subarray(bytes, bytes + size))
-      .then(function(buffer) { effect.buffer = buffer; }, function() {});
+      .then(function(buffer) {
+        effect.buffer = buffer;
+        PetariAudio.soundWaitingEffect();
+      }, function() {});
   },
 
   petari_audio_allow_rest__deps: ['$PetariAudio'],
