@@ -52,11 +52,11 @@ bool WebPads::seen() const { return petari_pads_seen() != 0; }
 void WebPads::read(WindowEvents& game, PlayerKeys& keys) {
     // Asking the browser for its pads makes it poll them from then on.
     if (!seen()) return;
-    int seen[2 * kMaxPads];
-    const int count = petari_read_pads(seen, kMaxPads);
+    int listedPads[2 * kMaxPads];
+    const int count = petari_read_pads(listedPads, kMaxPads);
     auto listed = [&](int index) {
         for (int i = 0; i < count; ++i) {
-            if (seen[2 * i] == index) return true;
+            if (listedPads[2 * i] == index) return true;
         }
         return false;
     };
@@ -70,12 +70,12 @@ void WebPads::read(WindowEvents& game, PlayerKeys& keys) {
         it = present_.erase(it);
     }
     for (int i = 0; i < count; ++i) {
-        const int index = seen[2 * i];
+        const int index = listedPads[2 * i];
         if (std::find(present_.begin(), present_.end(), index) == present_.end()) {
             present_.push_back(index);
             keys.padAdded(index);
         }
-        keys.padButtons(game, index, {(seen[2 * i + 1] & 1) != 0, (seen[2 * i + 1] & 2) != 0});
+        keys.padButtons(game, index, {(listedPads[2 * i + 1] & 1) != 0, (listedPads[2 * i + 1] & 2) != 0});
     }
 }
 

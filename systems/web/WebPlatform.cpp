@@ -64,8 +64,9 @@ EM_JS(double, petari_now, (), { return performance.now(); });
 
 EM_JS(double, petari_date_now, (), { return Date.now(); });
 
-// Suspends the game until performance.now() reaches `until`, or a key or a
-// duel room's message comes.
+// Suspends the game until performance.now() reaches `until`, or a key, a
+// touch, a duel room's message or a pad's first press comes. An infinite
+// `until` sets no timer: an idle screen then costs the page nothing.
 EM_JS(void, petari_wait_until, (double until), {
   Asyncify.handleSleep(function(wakeUp) {
     var petari = Module.petari;
@@ -77,20 +78,8 @@ EM_JS(void, petari_wait_until, (double until), {
     };
     // Timers count whole milliseconds and drop the fraction: rounded up,
     // the wait ends at or just after its moment, never just before it.
-    timer = setTimeout(finish, Math.max(0, Math.ceil(until - performance.now())));
+    if (isFinite(until)) timer = setTimeout(finish, Math.max(0, Math.ceil(until - performance.now())));
     petari.wake = finish;
-  });
-});
-
-// Suspends the game until a key, a touch, a duel room's message or a pad's
-// first press comes: no timer, so an idle screen costs the page nothing.
-EM_JS(void, petari_wait_for_input, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    var petari = Module.petari;
-    petari.wake = function() {
-      petari.wake = null;
-      wakeUp();
-    };
   });
 });
 
@@ -229,7 +218,7 @@ void WebPlatform::restUntilInput(std::int64_t tick) {
         return;
     }
     if (petari_events_pending()) return;
-    petari_wait_for_input();
+    petari_wait_until(INFINITY);
     pageTurnTick_ = lastTick_;  // as in waitForEvent
 }
 

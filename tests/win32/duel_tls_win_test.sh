@@ -81,13 +81,7 @@ opens_room "https://localhost:$PORT/" "https://localhost:$PORT/"
 
 # The untrusted server: one line about its certificate, exit 1, in time.
 start_server stranger --listen 127.0.0.1:0 --tls-cert "$keys/stranger.pem" --tls-key "$keys/stranger.key"
-status=0
-timeout 30 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel 'https://localhost:$PORT/'" \
-  >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || status=$?
-[ "$status" -eq 1 ] || fail "an untrusted certificate: exit status $status, not 1 ($(cat "$E2E_TMP/err"))"
-[ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "an untrusted certificate: expected one line, got: $(cat "$E2E_TMP/err")"
-grep -q "certificate" "$E2E_TMP/err" || fail "an untrusted certificate: the line does not say so: $(cat "$E2E_TMP/err")"
-[ ! -s "$E2E_TMP/out" ] || fail "an untrusted certificate: printed $(cat "$E2E_TMP/out")"
+one_line_exit_1 "an untrusted certificate" "certificate" "https://localhost:$PORT/" 30
 
 # IPv6: a room on a server listening on ::1 only. (Not over TLS: Wine 8
 # matches a certificate's names only against DNS names, never addresses, so

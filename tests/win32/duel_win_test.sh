@@ -33,15 +33,6 @@ trap 'for pid in "$GAME_PID" "$SILENT_PID" "$STRIKER_PID" "$LINUX_PID" "$SERVER_
       done
       GAME_PID=""
       end_wine_session; cleanup' EXIT
-one_line_exit_1() {  # what, expected word, link
-  local what=$1 word=$2 status=0
-  timeout 60 bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel '$3'" \
-    >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || status=$?
-  [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1 ($(cat "$E2E_TMP/err"))"
-  [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "$what: expected one line, got: $(cat "$E2E_TMP/err")"
-  grep -q "$word" "$E2E_TMP/err" || fail "$what: the line does not say \"$word\": $(cat "$E2E_TMP/err")"
-  [ ! -s "$E2E_TMP/out" ] || fail "$what: printed $(cat "$E2E_TMP/out")"
-}
 
 wait_for_metric() {  # name, least value, what it means
   local value=0

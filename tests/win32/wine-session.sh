@@ -12,6 +12,10 @@
 #                             GAME_PID and GAME_WINDOW); start_focused_win_game
 #                             also gives the window the keyboard's focus
 #   close_win_game            closes it by its close box: status 0 within 10 s
+#   one_line_exit_1 WHAT WORD LINK [SECONDS]
+#                             runs the game with --duel LINK: it must end in
+#                             time (60 s) with status 1, print nothing, and
+#                             say one line on standard error naming WORD
 #   end_wine_session          ends the prefix's Wine server and its programs
 #   leave_wine_session        what the exit does (for a caller's own exit trap):
 #                             ends the game and the session, removes a copy
@@ -61,6 +65,16 @@ else
 fi
 
 win_game() { (cd "$(dirname "$exe")" && exec "$WINE" "./$(basename "$exe")" "$@"); }
+
+one_line_exit_1() {
+  local what=$1 word=$2 status=0
+  timeout "${4:-60}" bash -c "$(declare -f win_game); exe='$exe' WINE='$WINE' win_game --duel '$3'" \
+    >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1 ($(cat "$E2E_TMP/err"))"
+  [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "$what: expected one line, got: $(cat "$E2E_TMP/err")"
+  grep -q "$word" "$E2E_TMP/err" || fail "$what: the line does not say \"$word\": $(cat "$E2E_TMP/err")"
+  [ ! -s "$E2E_TMP/out" ] || fail "$what: printed $(cat "$E2E_TMP/out")"
+}
 
 start_win_game() {
   win_game "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
