@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -57,6 +58,8 @@ TEST(ChildProcess, SendsItsErrorsToTheFileGiven) {
     {
         ChildProcess child("/bin/sh", {"-c", "echo trouble >&2; echo done"}, log);
         EXPECT_EQ(child.readLine(5s), "done\n");
+        // The shell ends by itself; asked to stop before it has, it would end by the signal.
+        for (int i = 0; i < 1000 && child.running(); ++i) std::this_thread::sleep_for(5ms);
         EXPECT_EQ(child.terminate(5s), 0);
     }
     std::ifstream in(log);
